@@ -1,0 +1,114 @@
+// The field editors of the main window: the handlers of every edit, check box and list that edits
+// the image, and the load of the image into the window. A handler reads its controls, asks the
+// editing rules, and applies their answer to the controls step by step; the rules hold every
+// decision, the window only shows it.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "editor_answer.h"
+#include "editor_state.h"
+#include "frequency_rules.h"
+#include "numeric_fields.h"
+#include "squelch_levels.h"
+#include "tone_entry.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+class TForm1;
+
+namespace zr::gui {
+
+class FieldEditors : public QObject {
+    Q_OBJECT
+
+public:
+    // `pickTone` shows the tone table modally and returns the text of the tone picked there.
+    FieldEditors(TForm1& form, std::function<QString()> pickTone);
+
+    // Shows the whole image in the window, running the handlers whose dependent state a load rebuilds.
+    void LoadImageIntoEditor();
+    // The stored tones of one kind shown again (and remembered for the tone spacing rule).
+    void ShowToneFields(ToneKind kind);
+    // The mouse over the window: no tone field is the target of F9 and of the tone table any more.
+    void ForgetCurrentToneField();
+    // F9: the tone table for the current tone field, in Standard Mode.
+    void OpenToneTableFromKey();
+
+    const EditorState& State() const { return state_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // How an edit takes the characters typed into it.
+    enum class KeyFilter {
+        None,        // everything passes (the hidden fields without a filter)
+        Frequency,   // everything passes; Enter leaves the field
+        Integer,     // digits; Enter leaves the field; any other character is refused with a message
+        OneDecimal,  // digits, one point and one decimal; Enter leaves the field
+        TwoDecimal,  // digits, one point and two decimals; Enter takes the entry and stays
+    };
+    struct EditBinding {
+        KeyFilter keys = KeyFilter::None;
+        std::optional<ToneField> tone;  // tone fields have their own enter, exit and double click
+        std::function<void()> exit;     // for the other edits: emptied on enter, this on exit
+    };
+
+    void BindEdits();
+    void BindToneField(ToneField field);
+    void BindNumericField(const NumericField& field);
+    void BindSquelchTableField(std::size_t level, SquelchColumn column);
+    void ConnectCheckBoxes();
+    void ConnectLists();
+    void ConnectCheckBox(QCheckBox* box, std::function<EditorAnswer(bool)> click);
+    void ConnectList(const char* name, std::function<EditorAnswer(std::size_t)> pick);
+
+    void FieldEntered(QWidget* widget);
+    void FieldExited(QWidget* widget);
+    bool KeyPressed(QLineEdit* edit, const EditBinding& binding, char key);
+    bool ToneFieldDoubleClicked(ToneField field);
+    void OpenToneTable();
+
+    void ToneExit(ToneField field);
+    void FrequencyExit();
+    void NumericExit(const NumericField& field);
+    void SquelchTableExit(std::size_t level, SquelchColumn column);
+
+    void LoadFrequencyBox();
+    void LoadOptionSwitches();
+    void LoadCalls();
+    void ShowNumeric(const char* control);
+    void SelectItem(const char* list, std::optional<std::size_t> item);
+
+    // The controls as the rules read them.
+    CallPage ReadCallPage();
+    FrequencyControls ReadFrequencyControls();
+    std::optional<std::size_t> SelectedItem(const char* list);
+    void ReadEntryMode();
+
+    // Applies the steps of an answer in order, each control's own handlers blocked.
+    void Apply(const EditorAnswer& answer);
+    QWidget* Control(const std::string& name);
+    template <class Widget>
+    Widget* Find(const char* name) {
+        return qobject_cast<Widget*>(Control(name));
+    }
+
+    TForm1& form_;
+    std::function<QString()> pickTone_;
+    EditorState state_;
+    QHash<QString, QWidget*> controls_;
+    QHash<QLineEdit*, EditBinding> edits_;
+    // True while a handler runs: the focus moves it makes (a field greyed under the focus, the focus
+    // given back to a refused field) are neither enters nor exits of a field.
+    bool reacting_ = false;
+};
+
+}  // namespace zr::gui
