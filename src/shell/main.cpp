@@ -1,19 +1,47 @@
 // zr250pro: the programming window of the ZR250Pro pager.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
 #include "application.h"
+#include "command_line.h"
 #include "comm_port.h"
+#include "link_trace.h"
 #include "single_instance.h"
-#include "unit1.h"
+#include "main_window.h"
 
 int main(int argc, char** argv) {
-    zr::shell::Application application(argc, argv);
+    if (const auto information = zr::shell::InformationRequested(argc, argv)) {
+        std::fputs(information->c_str(), stdout);
+        return 0;
+    }
+    std::unique_ptr<zr::shell::Application> application;
+    {
+        const zr::shell::WindowSystemStartGuard guard;
+        application = std::make_unique<zr::shell::Application>(argc, argv);
+    }
 
     zr::shell::SingleInstance instance(zr::shell::InstanceName());
-    if (!instance.IsFirst()) return 0;  // the running copy comes to the front instead
+    if (!instance.IsFirst()) {
+        // The running copy comes to the front instead; whoever started this one hears why nothing opened.
+        std::fputs(instance.BroughtFirstForward() ? "zr250pro: already running; brought to the front\n"
+                                                  : "zr250pro: already running, but it did not answer\n",
+                   stderr);
+        return 0;
+    }
 
-    zr::TCommPort port;  // the program's one serial port, made before any window
-    TForm1 window(port);
+    // The program's one serial port, made before any window; traced when the variable names a file.
+    const char* traceFile = std::getenv(zr::kTraceVariable);
+    std::unique_ptr<zr::CommPort> port = zr::MakeProgramPort(traceFile ? traceFile : "");
+    if (!port) {
+        std::fprintf(stderr, "zr250pro: cannot write the trace to %s: %s\n", traceFile, std::strerror(errno));
+        port = zr::MakeProgramPort();
+    }
+    MainWindow window(*port);
     QObject::connect(&instance, &zr::shell::SingleInstance::activationRequested, &window,
                      [&window] { zr::shell::BringToFront(&window); });
     window.show();
-    return application.exec();
+    return application->exec();
 }

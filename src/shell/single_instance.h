@@ -1,6 +1,8 @@
-// One running copy of the window program per user. The first copy holds a lock named after the
-// application title and listens on a local socket of the same name; a second copy finds the lock,
-// asks the first to come to the front, and ends without showing a window.
+// One running copy of the window program per user and display. The first copy holds a lock named
+// after the application title, the user and the display, and listens on a local socket of the same
+// name; a second copy on the same display finds the lock, asks the first to come to the front, and
+// ends without showing a window. A copy started on another display (a second desktop session of
+// the same user) is a first copy there.
 #pragma once
 
 #include <QLocalServer>
@@ -13,9 +15,12 @@ class QWidget;
 
 namespace zr::shell {
 
-// The name of the lock and the socket: the application title and the user, so that two users of
-// one machine each have their own copy.
+// The name of the lock and the socket: the application title, the user and the display the window
+// shows on, so that two users, or two desktop sessions of one user, each have their own copy.
 QString InstanceName();
+// The display part of the name: the window system and its display (":0" and ":0.1" are one X
+// display; a Wayland display is named by its socket). Without a display name, the window system.
+QString DisplayKey(const QString& platform, const QString& x11Display, const QString& waylandDisplay);
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -26,6 +31,8 @@ public:
     ~SingleInstance() override;
 
     bool IsFirst() const { return first_; }
+    // For a second copy: the first copy took the request to come to the front.
+    bool BroughtFirstForward() const { return broughtForward_; }
 
 signals:
     // A second copy was started: the window of this one should come to the front.
@@ -33,11 +40,12 @@ signals:
 
 private:
     void Listen(const QString& name);
-    static void AskFirstToComeForward(const QString& name);
+    static bool AskFirstToComeForward(const QString& name);
 
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
     bool first_ = false;
+    bool broughtForward_ = false;
 };
 
 // Restores the window when it is minimised, raises it and makes it the active window.
