@@ -13,9 +13,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "message_boxes.h"
 #include "table_file_dialogs.h"
@@ -38,16 +41,34 @@ enum Column {
 };
 
 const QColor kProblemColour(255, 214, 214);
+// A tone plan problem in a unit's row is cut to this many characters; the box below holds it whole.
+constexpr qsizetype kProblemCellChars = 160;
+
+// Each column as wide as its texts, Outcome as wide as a usual outcome, Check the rest.
+void SizeUnitColumns(QTableWidget& grid) {
+    grid.resizeColumnsToContents();
+    grid.setColumnWidth(kOutcomeColumn, grid.fontMetrics().horizontalAdvance(QStringLiteral("differs: call1.tone2")) + 16);
+}
+
+// Room a window manager's borders and title bar take at most.
+constexpr QSize kWindowFrame(16, 48);
 
 }  // namespace
 
-// What each Write shows, inside the dialog: its status text, the pager's progress bar, and its
-// message, which goes to the step line instead of a box to click away for every pager.
+// What each Write or Read shows, inside the dialog: its status text, the pager's progress bar, and
+// its message, which goes to the status line instead of a box to click away for every pager. Once
+// the operation talks to the pager, the step line says what happens now.
 class FleetDialog::StepView final : public DeviceOperationView {
 public:
-    StepView(QLabel& status, QProgressBar& progress) : status_(status), progress_(progress) {}
+    StepView(QLabel& step, QLabel& status, QProgressBar& progress) : step_(step), status_(status), progress_(progress) {}
 
-    void SetStatusText(std::string_view text) override { status_.setText(ToQString(text).trimmed()); }
+    // What the next Write or Read does, for the step line: "Writing unit P-01 (1 of 2) ...".
+    QString now;
+
+    void SetStatusText(std::string_view text) override {
+        if (!now.isEmpty()) step_.setText(now);
+        status_.setText(ToQString(text).trimmed());
+    }
     void ClearFileNamePanel() override {}
     void SetProgressRange(int maximum) override { progress_.setRange(0, maximum); }
     void SetProgressPosition(int position) override { progress_.setValue(position); }
@@ -70,18 +91,22 @@ public:
     void ProcessEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 private:
+    QLabel& step_;
     QLabel& status_;
     QProgressBar& progress_;
 };
 
 FleetDialog::FleetDialog(CommPort& port, std::string portName, const std::filesystem::path& startDirectory,
                          QWidget* parent)
-    : QDialog(parent), port_(port), portName_(std::move(portName)) {
+    : QDialog(parent), port_(port), portName_(std::move(portName)), startDirectory_(startDirectory) {
     setObjectName(QStringLiteral("FleetDialog"));
     setWindowTitle(QStringLiteral("Program a Fleet"));
     BuildControls(startDirectory);
-    stepView_ = std::make_unique<StepView>(*lblStatus_, *pbPager_);
-    resize(900, 640);
+    stepView_ = std::make_unique<StepView>(*lblStep_, *lblStatus_, *pbPager_);
+    // Roomy where the screen allows, never larger than the screen with the window's frame and title
+    // bar (800 x 600 laptops at the cabinet).
+    const QScreen* shown = parent ? parent->screen() : screen();
+    resize(QSize(900, 640).boundedTo(shown->availableGeometry().size() - kWindowFrame));
 }
 
 FleetDialog::~FleetDialog() = default;
@@ -94,6 +119,8 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
         auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
+        browse->setObjectName(QStringLiteral("btnBrowse") + QLatin1String(name).mid(3));
+        browseButtons_ << browse;
         connect(browse, &QPushButton::clicked, this, [this, edit, folder, filter, save] {
             const QString start = edit->text().isEmpty() ? folder : edit->text();
             const QString chosen =
@@ -114,16 +141,15 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     edtLog_ = fileRow("edtLog", "Log:", "Logs (*.csv)", true);
     edtOut_ = fileRow("edtOut", "Keep sent images in:", nullptr, false);
     edtOut_->setPlaceholderText(QStringLiteral("(optional) a folder; each unit's image as UNIT.tbl"));
-    auto* portLabel = new QLabel(portName_.empty() ? QStringLiteral("no port chosen") : ToQString(portName_), this);
-    portLabel->setObjectName(QStringLiteral("lblFleetPort"));
-    files->addRow(QStringLiteral("Port:"), portLabel);
     layout->addLayout(files);
 
     auto* options = new QHBoxLayout;
     chkUserMode_ = new QCheckBox(QStringLiteral("Take tones in User Mode"), this);
     chkUserMode_->setObjectName(QStringLiteral("chkUserMode"));
-    chkWait_ = new QCheckBox(QStringLiteral("Wait for each new pager instead of asking"), this);
+    chkWait_ = new QCheckBox(QStringLiteral("Wait for each new pager"), this);
     chkWait_->setObjectName(QStringLiteral("chkWait"));
+    chkWait_->setToolTip(QStringLiteral(
+        "Instead of asking before each pager, go on by yourself once a pager not handled last is behind the board"));
     chkChangedOnly_ = new QCheckBox(QStringLiteral("Send changed pieces only"), this);
     chkChangedOnly_->setObjectName(QStringLiteral("chkChangedOnly"));
     chkChangedOnly_->setToolTip(QStringLiteral(
@@ -142,12 +168,16 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     grdUnits_->setHorizontalHeaderLabels({"Unit", "Call 1", "Call 2", "Call 3", "Call 4", "Group 1", "Group 2",
                                           "Check", "Outcome"});
     grdUnits_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The Check column takes what room is left and cuts its text (each cell's tooltip holds it
+    // whole), so that Outcome stays in sight.
+    grdUnits_->setWordWrap(false);
+    grdUnits_->horizontalHeader()->setStretchLastSection(false);
     grdUnits_->horizontalHeader()->setSectionResizeMode(kCheckColumn, QHeaderView::Stretch);
+    SizeUnitColumns(*grdUnits_);
     layout->addWidget(grdUnits_, 3);
     memProblems_ = new QPlainTextEdit(this);
     memProblems_->setObjectName(QStringLiteral("memProblems"));
     memProblems_->setReadOnly(true);
-    memProblems_->setMaximumBlockCount(1000);
     layout->addWidget(memProblems_, 1);
     sheetPanel_ = new FleetSheetPanel(this);
     layout->addWidget(sheetPanel_, 2);
@@ -176,26 +206,43 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     stepRow->addWidget(btnGoOn_);
     stepRow->addWidget(btnSkip_);
     stepRow->addWidget(btnStop_);
-    stepRow->addWidget(lblStatus_, 1);
-    stepRow->addWidget(pbPager_, 1);
-    layout->addLayout(stepRow);
     pbFleet_ = new QProgressBar(this);
     pbFleet_->setObjectName(QStringLiteral("pbFleet"));
-    pbFleet_->setFormat(QStringLiteral("%v of %m units"));
     pbFleet_->setRange(0, 1);
     pbFleet_->setValue(0);
-    layout->addWidget(pbFleet_);
+    pbFleet_->setTextVisible(false);  // no count before a roster is loaded
+    stepRow->addWidget(lblStatus_, 1);
+    stepRow->addWidget(pbPager_, 1);
+    stepRow->addWidget(pbFleet_, 1);
+    layout->addLayout(stepRow);
     memLog_ = new QPlainTextEdit(this);
     memLog_->setObjectName(QStringLiteral("memLog"));
     memLog_->setReadOnly(true);
     layout->addWidget(memLog_, 1);
 
     auto* buttons = new QHBoxLayout;
+    auto* portLabel = new QLabel(QStringLiteral("Port: ") +
+                                     (portName_.empty() ? QStringLiteral("no port chosen") : ToQString(portName_)),
+                                 this);
+    portLabel->setObjectName(QStringLiteral("lblFleetPort"));
+    buttons->addWidget(portLabel);
+    btnVerify_ = new QPushButton(QStringLiteral("Verify All"), this);
+    btnVerify_->setObjectName(QStringLiteral("btnVerifyAll"));
+    btnVerify_->setToolTip(QStringLiteral(
+        "Read the pagers one after another and tell which unit each is: as planned, the fields that differ, "
+        "or not in this roster"));
+    btnRead_ = new QPushButton(QStringLiteral("Read All..."), this);
+    btnRead_->setObjectName(QStringLiteral("btnReadAll"));
+    btnRead_->setToolTip(QStringLiteral(
+        "Read the pagers one after another into table files in a folder, with a roster that programs fresh "
+        "pagers with the same images"));
     btnWrite_ = new QPushButton(QStringLiteral("Write All"), this);
     btnWrite_->setObjectName(QStringLiteral("btnWriteAll"));
     btnClose_ = new QPushButton(QStringLiteral("Close"), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));
     buttons->addStretch(1);
+    buttons->addWidget(btnVerify_);
+    buttons->addWidget(btnRead_);
     buttons->addWidget(btnWrite_);
     buttons->addWidget(btnClose_);
     layout->addLayout(buttons);
@@ -203,21 +250,33 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     for (QPushButton* step : {btnGoOn_, btnSkip_, btnStop_}) step->setEnabled(false);
     connect(btnCheck_, &QPushButton::clicked, this, &FleetDialog::CheckClick);
     connect(btnWrite_, &QPushButton::clicked, this, &FleetDialog::WriteClick);
+    connect(btnVerify_, &QPushButton::clicked, this, &FleetDialog::VerifyClick);
+    connect(btnRead_, &QPushButton::clicked, this, &FleetDialog::ReadClick);
     connect(btnClose_, &QPushButton::clicked, this, &FleetDialog::reject);
     connect(btnGoOn_, &QPushButton::clicked, this, [this] { Answer(UnitStep::Go); });
     connect(btnSkip_, &QPushButton::clicked, this, [this] { Answer(UnitStep::Skip); });
     connect(btnStop_, &QPushButton::clicked, this, [this] {
         stopRequested_ = true;
-        lblStep_->setText(QStringLiteral("Stopping once the pager in hand is done ..."));
+        lblStep_->setText(QStringLiteral("Stopping (a Write or Read under way is finished first) ..."));
         Answer(UnitStep::Stop);
     });
 }
 
-bool FleetDialog::LoadFleet() {
+void FleetDialog::ClearFleet() {
     fleet_.reset();
     sheetPanel_->ShowFleet(nullptr, {}, {}, {});
     grdUnits_->setRowCount(0);
     memProblems_->clear();
+    pbFleet_->setRange(0, 1);
+    pbFleet_->setValue(0);
+    pbFleet_->setTextVisible(false);
+}
+
+bool FleetDialog::LoadFleet() {
+    // What the last run said belongs to the roster it ran on.
+    lblStep_->clear();
+    lblStatus_->clear();
+    ClearFleet();
     auto checked = CheckFleet(PathOf(edtBase_), PathOf(edtRoster_),
                               chkUserMode_->isChecked() ? ToneEntryMode::User : ToneEntryMode::Standard);
     if (const auto* error = std::get_if<TableError>(&checked)) {
@@ -239,7 +298,23 @@ bool FleetDialog::LoadFleet() {
 
 void FleetDialog::ShowUnits() {
     grdUnits_->setRowCount(static_cast<int>(fleet_->units.size()));
+    // Each problem once in the box, numbered as the chart marks it; a unit's row names its problems
+    // by number and in brief (a call shared by thousands names them all in the box).
     QStringList report;
+    std::vector<QStringList> planOfUnit(fleet_->units.size());
+    for (std::size_t i = 0; i < fleet_->problems.size(); ++i) {
+        const PlanProblem& problem = fleet_->problems[i];
+        const QString number = QStringLiteral("#%1 ").arg(i + 1);
+        report << number + ToQString(problem.text);
+        const QString brief = number + ToQString(problem.brief);
+        const QString cell = brief.size() > kProblemCellChars ? brief.left(kProblemCellChars) + QChar(0x2026) : brief;
+        std::vector<std::size_t> units;
+        for (const auto& tone : problem.tones) units.push_back(tone.unit);
+        std::sort(units.begin(), units.end());
+        units.erase(std::unique(units.begin(), units.end()), units.end());
+        for (const std::size_t unit : units) planOfUnit[unit] << cell;
+    }
+    QStringList refused;
     for (std::size_t row = 0; row < fleet_->units.size(); ++row) {
         const UnitImage& unit = fleet_->units[row];
         QStringList problems;
@@ -248,12 +323,14 @@ void FleetDialog::ShowUnits() {
             for (const auto& message : cell.messages) text += ToQString(message.text).simplified() + " ";
             text += ToQString(cell.complaint);
             problems << text.trimmed();
+            refused << ToQString(unit.name) + ": " + text.trimmed();
         }
-        for (const auto& problem : fleet_->problems)
-            if (std::find(problem.units.begin(), problem.units.end(), unit.name) != problem.units.end())
-                problems << ToQString(problem.text);
-        const auto put = [this, row](int column, const QString& text) {
-            grdUnits_->setItem(static_cast<int>(row), column, new QTableWidgetItem(text));
+        problems << planOfUnit[row];
+        const auto put = [&](int column, const QString& text) {
+            auto* item = new QTableWidgetItem(text);
+            item->setToolTip(text);
+            if (!problems.isEmpty()) item->setBackground(kProblemColour);  // before it is in the table
+            grdUnits_->setItem(static_cast<int>(row), column, item);
         };
         put(kUnitColumn, ToQString(unit.name));
         for (unsigned call = 1; call <= kCalls; ++call)
@@ -262,12 +339,9 @@ void FleetDialog::ShowUnits() {
             put(kFirstGroupColumn + static_cast<int>(group) - 1, ToQString(GroupToneText(unit.image, group)));
         put(kCheckColumn, problems.isEmpty() ? QStringLiteral("ok") : problems.join(QStringLiteral("; ")));
         put(kOutcomeColumn, QString());
-        if (!problems.isEmpty())
-            for (int column = 0; column < kColumnCount; ++column)
-                grdUnits_->item(static_cast<int>(row), column)->setBackground(kProblemColour);
-        for (const QString& problem : problems) report << ToQString(unit.name) + ": " + problem;
     }
-    grdUnits_->resizeColumnsToContents();
+    SizeUnitColumns(*grdUnits_);
+    report = refused + report;
     const std::size_t plan = fleet_->problems.size();
     QString summary = QString("%1 units, ").arg(fleet_->units.size());
     if (report.isEmpty()) summary += QStringLiteral("no problems");
@@ -277,6 +351,8 @@ void FleetDialog::ShowUnits() {
     memProblems_->setPlainText(report.join('\n'));
     pbFleet_->setRange(0, static_cast<int>(fleet_->units.size()));
     pbFleet_->setValue(0);
+    pbFleet_->setFormat(QStringLiteral("%v of %m units"));
+    pbFleet_->setTextVisible(true);
 }
 
 void FleetDialog::CheckClick() {
@@ -305,15 +381,9 @@ void FleetDialog::WriteClick() {
     options.waitForPagers = chkWait_->isChecked();
     options.changedOnly = chkChangedOnly_->isChecked();
 
-    writing_ = true;
-    stopRequested_ = false;
-    SetEditing(false);
-    btnStop_->setEnabled(true);
+    BeginRun(WritingText(0));
     const FleetWriteSummary summary = WriteFleet(fleet_->units, options, port_, *this);
-    writing_ = false;
-    for (QPushButton* step : {btnGoOn_, btnSkip_, btnStop_}) step->setEnabled(false);
-    SetEditing(true);
-    pbPager_->setValue(0);
+    EndRun();
     if (summary.logError) {
         lblStep_->setText(ToQString(DescribeTableError(options.log, *summary.logError)));
         return;
@@ -321,17 +391,38 @@ void FleetDialog::WriteClick() {
     lblStep_->setText(ToQString(SummaryText(summary, fleet_->units.size())));
 }
 
+void FleetDialog::BeginRun(const QString& firstStep) {
+    SetNextStep(firstStep);
+    writing_ = true;
+    stopRequested_ = false;
+    SetEditing(false);
+    btnStop_->setEnabled(true);
+}
+
+void FleetDialog::EndRun() {
+    writing_ = false;
+    stepView_->now.clear();
+    for (QPushButton* step : {btnGoOn_, btnSkip_, btnStop_}) step->setEnabled(false);
+    SetEditing(true);
+    pbPager_->setValue(0);
+}
+
+// A file dialog opened during a run would hold the run in its own event loop: every control that
+// opens one, or changes what the run works on, is greyed while it goes.
 void FleetDialog::SetEditing(bool enabled) {
-    for (QWidget* control : std::initializer_list<QWidget*>{edtBase_, edtRoster_, edtLog_, edtOut_, chkWait_, chkChangedOnly_,
-                                                             chkUserMode_, btnCheck_, btnWrite_, btnClose_})
+    for (QWidget* control : std::initializer_list<QWidget*>{edtBase_, edtRoster_, edtLog_, edtOut_, chkWait_,
+                                                             chkChangedOnly_, chkUserMode_, btnCheck_, btnVerify_,
+                                                             btnRead_, btnWrite_, btnClose_, sheetPanel_})
         control->setEnabled(enabled);
+    for (QPushButton* browse : browseButtons_) browse->setEnabled(enabled);
 }
 
 // Waits in the event loop until the technician answers with one of the step buttons (or Stop).
-UnitStep FleetDialog::AskStep(const QString& text, const QString& goOnCaption) {
+UnitStep FleetDialog::AskStep(const QString& text, const QString& goOnCaption, bool skippable) {
     lblStep_->setText(text);
     btnGoOn_->setText(goOnCaption);
     for (QPushButton* step : {btnGoOn_, btnSkip_, btnStop_}) step->setEnabled(true);
+    btnSkip_->setEnabled(skippable);
     btnGoOn_->setDefault(true);
     btnGoOn_->setFocus();
     answer_.reset();
@@ -343,7 +434,9 @@ UnitStep FleetDialog::AskStep(const QString& text, const QString& goOnCaption) {
     }
     btnGoOn_->setEnabled(false);
     btnSkip_->setEnabled(false);
-    return stopRequested_ ? UnitStep::Stop : answer_.value_or(UnitStep::Stop);
+    const UnitStep step = stopRequested_ ? UnitStep::Stop : answer_.value_or(UnitStep::Stop);
+    if (step == UnitStep::Go) lblStep_->setText(stepView_->now);
+    return step;
 }
 
 void FleetDialog::Answer(UnitStep step) {
@@ -353,7 +446,24 @@ void FleetDialog::Answer(UnitStep step) {
 
 DeviceOperationView& FleetDialog::DeviceView() { return *stepView_; }
 
+QString FleetDialog::WritingText(int row) const {
+    if (row < 0 || row >= grdUnits_->rowCount()) return {};
+    return QString("Writing unit %1 (%2 of %3) ...")
+        .arg(grdUnits_->item(row, kUnitColumn)->text())
+        .arg(row + 1)
+        .arg(grdUnits_->rowCount());
+}
+
+QString FleetDialog::ReadingText(std::size_t number) { return QString("Reading pager %1 ...").arg(number); }
+
+int FleetDialog::UnitRow(const std::string& name) const {
+    for (int row = 0; row < grdUnits_->rowCount(); ++row)
+        if (grdUnits_->item(row, kUnitColumn)->text() == ToQString(name)) return row;
+    return -1;
+}
+
 UnitStep FleetDialog::AskToConnect(const UnitImage& unit, std::size_t number, std::size_t count) {
+    SetNextStep(WritingText(UnitRow(unit.name)));
     return AskStep(QString("Connect the pager of unit %1 (%2 of %3), then click Go On.")
                        .arg(ToQString(unit.name))
                        .arg(number)
@@ -368,18 +478,42 @@ UnitStep FleetDialog::AskToWriteOver(const UnitImage& unit, const LoggedWrite& h
 }
 
 void FleetDialog::ShowWaiting(const UnitImage& unit, std::string_view why) {
+    SetNextStep(WritingText(UnitRow(unit.name)));
     lblStep_->setText(QString("Waiting for the pager of unit %1: %2").arg(ToQString(unit.name), ToQString(why)));
 }
 
 UnitStep FleetDialog::AskAfterFailure(const UnitImage& unit, const std::string& message) {
+    SetNextStep(WritingText(UnitRow(unit.name)));  // Try Again writes this unit, not the next
     return AskStep(QString("Unit %1 failed: %2").arg(ToQString(unit.name), ToQString(message).simplified()),
                    QStringLiteral("Try Again"));
 }
 
-void FleetDialog::ShowUnitDone(const UnitImage& unit, UnitOutcome outcome, const std::vector<std::string>& logLine) {
+void FleetDialog::ShowOutcome(int row, const QString& outcome, const QString& detail, bool problem) {
+    if (row < 0) return;
+    QTableWidgetItem* cell = grdUnits_->item(row, kOutcomeColumn);
+    cell->setText(outcome);
+    cell->setToolTip(detail.isEmpty() ? outcome : detail);
+    cell->setBackground(problem ? QBrush(kProblemColour) : grdUnits_->item(row, kUnitColumn)->background());
+}
+
+void FleetDialog::SetNextStep(const QString& text) { stepView_->now = text; }
+
+int FleetDialog::UnitsWithOutcome() const {
+    int units = 0;
     for (int row = 0; row < grdUnits_->rowCount(); ++row)
-        if (grdUnits_->item(row, kUnitColumn)->text() == ToQString(unit.name))
-            grdUnits_->item(row, kOutcomeColumn)->setText(ToQString(OutcomeText(outcome)));
+        if (!grdUnits_->item(row, kOutcomeColumn)->text().isEmpty()) ++units;
+    return units;
+}
+
+void FleetDialog::ShowUnitDone(const UnitImage& unit, UnitOutcome outcome, const std::vector<std::string>& logLine) {
+    const int row = UnitRow(unit.name);
+    ShowOutcome(row, ToQString(OutcomeText(outcome)), QString(), outcome == UnitOutcome::Failed);
+    // The units go in the roster's order: a pager waited for is the next row's.
+    if (row + 1 < grdUnits_->rowCount()) {
+        SetNextStep(WritingText(row + 1));
+        if (chkWait_->isChecked())
+            lblStep_->setText(QString("Waiting for the pager of unit %1 ...").arg(grdUnits_->item(row + 1, kUnitColumn)->text()));
+    }
     if (!logLine.empty()) memLog_->appendPlainText(ToQString(CsvLine(logLine)));
     if (outcome != UnitOutcome::Failed) pbFleet_->setValue(pbFleet_->value() + 1);
 }
