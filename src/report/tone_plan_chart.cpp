@@ -18,7 +18,10 @@ namespace {
 
 constexpr double kRowHeight = 9;
 constexpr double kAxisHeight = 22;
-constexpr double kNameWidth = 110;
+// The rows' names take the room the longest needs, up to a quarter of the chart.
+constexpr double kNamePoints = 7;
+constexpr double kLeastNameWidth = 60;
+constexpr double kMostNameShare = 0.25;
 constexpr double kLabelPoints = 6.5;
 const QColor kMarked(200, 30, 30);
 const QColor kLabelText(150, 0, 0);
@@ -80,7 +83,17 @@ TonePlanChart::TonePlanChart(const std::vector<UnitImage>& units, const std::vec
             highHz_ = std::max(highHz_, band.right * 1.03);
         }
     lowHz_ = std::max(lowHz_, 20.0);
+    const QFontMetricsF names(ReportFont(kNamePoints));
+    nameWidth_ = kLeastNameWidth;
+    for (std::size_t u = 0; u < units.size(); ++u)
+        nameWidth_ = std::max(nameWidth_, names.horizontalAdvance(RowName(u)) + 6);
 }
+
+QString TonePlanChart::RowName(std::size_t unit) const {
+    return ChartRowName(units_, unit) + (units_[unit].refusals.empty() ? QString() : QStringLiteral(" (refused)"));
+}
+
+double TonePlanChart::NameWidth(const QRectF& area) const { return std::min(nameWidth_, area.width() * kMostNameShare); }
 
 std::size_t TonePlanChart::RowsFitting(double height) {
     return static_cast<std::size_t>(std::max(0.0, (height - 2 * kAxisHeight) / kRowHeight));
@@ -93,7 +106,8 @@ double TonePlanChart::Height(std::size_t rows, bool axisAbove) {
 double TonePlanChart::AxisHeight() { return kAxisHeight; }
 
 QRectF TonePlanChart::Plot(const QRectF& area, std::size_t rows, bool axisAbove) const {
-    return {area.left() + kNameWidth, area.top() + (axisAbove ? kAxisHeight : 0), area.width() - kNameWidth - 4,
+    const double names = NameWidth(area);
+    return {area.left() + names, area.top() + (axisAbove ? kAxisHeight : 0), area.width() - names - 4,
             static_cast<double>(rows) * kRowHeight};
 }
 
@@ -210,13 +224,14 @@ void TonePlanChart::Paint(QPainter& painter, const QRectF& area, std::size_t fir
     for (std::size_t u = from; u < to; ++u) {
         const double top = plot.top() + static_cast<double>(u - first) * kRowHeight;
         if ((u - first) % 2 == 1) painter.fillRect(QRectF(area.left(), top, area.width(), kRowHeight), QColor(246, 246, 246));
-        const bool refused = !units_[u].refusals.empty();
-        QString name = ChartRowName(units_, u) + (refused ? QStringLiteral(" (refused)") : QString());
-        QFont font = ReportFont(7);
-        name = ShrunkOrCut(font, name, kNameWidth - 6, 5);
+        // A name longer than its room shrinks, and only then loses its middle: its number in the
+        // roster, its start and its end stay.
+        QFont font = ReportFont(kNamePoints);
+        const double room = plot.left() - area.left() - 6;
+        const QString name = ShrunkOrCut(font, RowName(u), room, 5);
         painter.setFont(font);
-        painter.setPen(refused ? kMarked : Qt::black);
-        painter.drawText(QRectF(area.left(), top, kNameWidth - 6, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+        painter.setPen(units_[u].refusals.empty() ? Qt::black : kMarked);
+        painter.drawText(QRectF(area.left(), top, room, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
 
         const auto& marks = marks_[u];
         for (const Band& band : BandsOf(u)) {

@@ -55,6 +55,8 @@ private:
         std::size_t slot;
         double left, right;  // in hertz
     };
+    QString RowName(std::size_t unit) const;
+    double NameWidth(const QRectF& area) const;
     QRectF Plot(const QRectF& area, std::size_t rows, bool axisAbove) const;
     double X(const QRectF& plot, double hz) const;
     std::vector<Band> BandsOf(std::size_t unit) const;
@@ -63,6 +65,7 @@ private:
 
     const std::vector<UnitImage>& units_;
     double lowHz_ = 0, highHz_ = 0;
+    double nameWidth_ = 0;  // what the longest row name needs
     // Each unit's marked tones: (tone slot, problem index).
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> marks_;
 };

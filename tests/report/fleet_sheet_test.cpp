@@ -230,7 +230,20 @@ TEST(FleetSheet, LongNamesArePrintedSoThatNoTwoReadTheSame) {
     ASSERT_EQ(RunShell("$CLI roster sheet --user-mode base.tbl fleet.csv -o sheet.pdf", dir).status, 0);
     const auto pages = zr::testing::PdfWords(dir / "sheet.pdf");
     ASSERT_GE(pages.size(), 2u);
-    // The table: the words of the Unit column, row by row (a row begins at its number).
+    // The chart: each row's name as printed (the words left of the plot, after its number) differs
+    // from every other.
+    std::map<long, std::string> chartRows;
+    for (const PdfPage& page : pages)
+        if (IsChartPage(page))
+            for (const PdfWord& word : page.words)
+                if (word.left < 40 && std::regex_match(word.text, std::regex("[1-4]")))
+                    for (const PdfWord& part : page.words)
+                        if (part.left > word.right && part.right < 230 && std::abs(part.top - word.top) < 1)
+                            chartRows[std::lround(word.top)] += (chartRows[std::lround(word.top)].empty() ? "" : " ") + part.text;
+    std::set<std::string> distinct;
+    for (const auto& [top, name] : chartRows) distinct.insert(name);
+    EXPECT_EQ(distinct.size(), names.size()) << ::testing::PrintToString(chartRows);
+    // The table: the words of the Unit column, row by row (a row begins at its number), each name whole.
     const auto& table = pages[0];
     double unitLeft = 0, unitRight = 0;
     std::vector<double> rowTops;
@@ -248,17 +261,6 @@ TEST(FleetSheet, LongNamesArePrintedSoThatNoTwoReadTheSame) {
             if (word.left >= unitLeft && word.right <= unitRight && word.top >= rowTops[r] && word.top < rowTops[r + 1])
                 rows[r] += (rows[r].empty() ? "" : " ") + word.text;
     EXPECT_EQ(rows, names);
-    // The chart: each row's name as printed differs from every other.
-    std::map<double, std::string> chartRows;
-    for (const PdfPage& page : pages)
-        if (IsChartPage(page))
-            for (const PdfWord& word : page.words)
-                if (word.right < unitLeft + 110 && word.top > 80 && word.text.find("Hz") == std::string::npos &&
-                    !std::regex_match(word.text, std::regex("[0-9]{3,}")))
-                    chartRows[std::round(word.top)] += word.text + " ";
-    std::set<std::string> distinct;
-    for (const auto& [top, name] : chartRows) distinct.insert(name);
-    EXPECT_EQ(distinct.size(), names.size()) << ::testing::PrintToString(chartRows);
 }
 
 // Without a screen, to standard output, and as PNG images a page each, or refused.
