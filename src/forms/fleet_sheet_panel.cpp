@@ -25,6 +25,8 @@ QString FileName(const std::filesystem::path& path) { return report::PrintableNa
 // the log. A failure to tell, nothing when it went well.
 std::optional<std::string> WriteSheet(const report::FleetSheet& sheet, const std::filesystem::path& target,
                                       const std::vector<std::filesystem::path>& inputs) {
+    if (const auto input = files::InputAtOutput(target, inputs))
+        return target.string() + " is " + input->string() + ", an input of the sheet; nothing was written";
     const auto format = report::PageFormatOfName(target);
     if (!format)
         return "the formats are " + std::string(report::kPageFormatsText) + ", told by the name's extension";
