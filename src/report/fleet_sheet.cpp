@@ -33,10 +33,6 @@ QString LogDate(const std::string& time) {
     return date.replace(QLatin1Char('T'), QLatin1Char(' '));
 }
 
-QFont CellFont(int column, bool header) {
-    return column == kImageColumn && !header ? ReportMonoFont(kMonoPoints) : ReportFont(kTextPoints, header);
-}
-
 double CellLine(int column, bool header) { return column == kImageColumn && !header ? kMonoLine : kLine; }
 
 }  // namespace
@@ -44,7 +40,8 @@ double CellLine(int column, bool header) { return column == kImageColumn && !hea
 FleetSheet::FleetSheet(QString title, CheckedFleet fleet, std::optional<SheetLog> log, PaperSize paper,
                        QDateTime printed)
     : title_(std::move(title)), fleet_(std::move(fleet)), log_(std::move(log)),
-      setup_{paper, QPageLayout::Landscape}, printed_(std::move(printed)), chart_(fleet_.units, fleet_.problems) {
+      setup_{paper, QPageLayout::Landscape}, printed_(std::move(printed)), chart_(fleet_.units, fleet_.problems),
+      font_(ReportFont(kTextPoints)), bold_(ReportFont(kTextPoints, true)), mono_(ReportMonoFont(kMonoPoints)) {
     PlanPages();
 }
 
@@ -80,12 +77,23 @@ QStringList FleetSheet::Row(std::size_t unit) const {
     return row << QString::fromStdString(state.outcome) << LogDate(state.time);
 }
 
-double FleetSheet::RowHeight(const QStringList& cells, bool header) const {
+const QFont& FleetSheet::CellFont(int column, bool header, bool refused) const {
+    if (header || refused) return bold_;
+    return column == kImageColumn ? mono_ : font_;
+}
+
+FleetSheet::LaidRow FleetSheet::LayRow(const QStringList& cells, bool header) const {
     const double width = PagePoints(setup_).width() - 2 * kMargin;
-    double height = kLine;
-    for (int c = 0; c < cells.size(); ++c)
-        height = std::max(height, Wrapped(CellFont(c, header), cells[c], width * kShares[c] - 4).size() * CellLine(c, header));
-    return height + 2;
+    LaidRow row;
+    row.height = kLine;
+    for (int c = 0; c < cells.size(); ++c) {
+        const bool refused = !header && cells[c] == kRefused;
+        row.cells.push_back(Wrapped(CellFont(c, header, refused), cells[c], width * kShares[c] - 4));
+        row.refused.push_back(refused);
+        row.height = std::max(row.height, row.cells.back().size() * CellLine(c, header));
+    }
+    row.height += 2;
+    return row;
 }
 
 void FleetSheet::PlanPages() {
@@ -94,17 +102,18 @@ void FleetSheet::PlanPages() {
     const double width = page.width() - 2 * kMargin;
 
     // The table: as many rows a page as their wrapped cells leave room for.
-    const double room = body - RowHeight(Header(), true) - 2;
+    header_ = LayRow(Header(), true);
+    const double room = body - header_.height - 2;
     std::size_t first = 0;
     double used = 0;
     for (std::size_t u = 0; u < fleet_.units.size(); ++u) {
-        rowHeights_.push_back(RowHeight(Row(u), false));
-        if (u > first && used + rowHeights_.back() > room) {
+        rows_.push_back(LayRow(Row(u), false));
+        if (u > first && used + rows_.back().height > room) {
             pages_.push_back({PageKind::Table, first, u - first});
             first = u;
             used = 0;
         }
-        used += rowHeights_.back();
+        used += rows_.back().height;
     }
     pages_.push_back({PageKind::Table, first, fleet_.units.size() - first});  // an empty fleet still gets its header
 
@@ -159,25 +168,23 @@ double FleetSheet::PaintPageHead(QPainter& painter, int index, const QString& he
     return kMargin + kHeadHeight;
 }
 
-double FleetSheet::PaintRow(QPainter& painter, double y, const QStringList& cells, bool header, bool shaded) const {
+double FleetSheet::PaintRow(QPainter& painter, double y, const LaidRow& row, bool header, bool shaded) const {
     const double width = PagePoints(setup_).width() - 2 * kMargin;
-    const double height = RowHeight(cells, header);
-    if (shaded) painter.fillRect(QRectF(kMargin, y, width, height), QColor(244, 244, 244));
+    if (shaded) painter.fillRect(QRectF(kMargin, y, width, row.height), QColor(244, 244, 244));
     double left = kMargin;
     // Every cell's first line on one baseline, whatever its font: a row reads as one line.
-    const double baseline = y + 1 + QFontMetricsF(ReportFont(kTextPoints)).ascent();
-    for (int c = 0; c < cells.size(); ++c) {
-        const double cell = width * kShares[c];
-        const QFont font = cells[c] == kRefused ? ReportFont(kTextPoints, true) : CellFont(c, header);
-        painter.setFont(font);
-        painter.setPen(cells[c] == kRefused && !header ? kRefusedColour : QColor(Qt::black));
-        const QStringList lines = Wrapped(font, cells[c], cell - 4);
+    const double baseline = y + 1 + QFontMetricsF(font_).ascent();
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+        const int column = static_cast<int>(c);
+        painter.setFont(CellFont(column, header, row.refused[c]));
+        painter.setPen(row.refused[c] ? kRefusedColour : QColor(Qt::black));
+        const QStringList& lines = row.cells[c];
         for (qsizetype i = 0; i < lines.size(); ++i)
-            painter.drawText(QPointF(left, baseline + i * CellLine(c, header)), lines[i]);
-        left += cell;
+            painter.drawText(QPointF(left, baseline + i * CellLine(column, header)), lines[i]);
+        left += width * kShares[c];
     }
     painter.setPen(Qt::black);
-    return y + height;
+    return y + row.height;
 }
 
 void FleetSheet::PaintPage(QPainter& painter, int index) const {
@@ -189,12 +196,12 @@ void FleetSheet::PaintPage(QPainter& painter, int index) const {
             double y = PaintPageHead(painter, index,
                                      QStringLiteral("units (Image: the SHA-256 identity of the image a Write sends, "
                                                     "as the fleet log records it)"));
-            y = PaintRow(painter, y, Header(), true, false);
+            y = PaintRow(painter, y, header_, true, false);
             painter.setPen(QPen(Qt::gray, 0.5));
             painter.drawLine(QPointF(kMargin, y), QPointF(kMargin + width, y));
             painter.setPen(Qt::black);
             for (std::size_t u = page.first; u < page.first + page.count; ++u)
-                y = PaintRow(painter, y, Row(u), false, (u - page.first) % 2 == 1);
+                y = PaintRow(painter, y, rows_[u], false, (u - page.first) % 2 == 1);
             break;
         }
         case PageKind::Chart: {

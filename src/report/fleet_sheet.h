@@ -50,9 +50,17 @@ private:
         std::size_t count = 0;
     };
 
+    // A row of the table as printed: each cell's lines, and the row's height.
+    struct LaidRow {
+        std::vector<QStringList> cells;
+        std::vector<bool> refused;
+        double height = 0;
+    };
+
     void PlanPages();
-    double RowHeight(const QStringList& cells, bool header) const;
-    double PaintRow(QPainter& painter, double y, const QStringList& cells, bool header, bool shaded) const;
+    const QFont& CellFont(int column, bool header, bool refused) const;
+    LaidRow LayRow(const QStringList& cells, bool header) const;
+    double PaintRow(QPainter& painter, double y, const LaidRow& row, bool header, bool shaded) const;
     double PaintPageHead(QPainter& painter, int index, const QString& heading) const;
 
     QString title_;
@@ -61,7 +69,9 @@ private:
     PageSetup setup_;
     QDateTime printed_;
     TonePlanChart chart_;
-    std::vector<double> rowHeights_;  // each unit's row in the table
+    QFont font_, bold_, mono_;
+    LaidRow header_;
+    std::vector<LaidRow> rows_;       // each unit's row in the table
     std::vector<QString> notes_;      // wrapped lines of the problems and the refused cells
     std::vector<Page> pages_;
 };

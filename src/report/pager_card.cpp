@@ -125,7 +125,7 @@ constexpr double kSectionGap = 8;
 constexpr double kColumnGap = 14;
 constexpr double kSignatureHeight = 46;
 // A column of label lines needs this much room; a wider page takes more of them side by side.
-constexpr double kLabelColumnWidth = 240;
+constexpr double kLabelColumnWidth = 230;
 
 // Paints the card's parts, or only measures them when it has no painter; each part returns the
 // height below it.

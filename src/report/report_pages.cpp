@@ -168,9 +168,10 @@ QString Fitted(const QFont& font, const QString& text, double width) {
 
 QStringList Wrapped(const QFont& font, const QString& text, double width) {
     const QFontMetricsF metrics(font);
+    const auto fits = [&](const QString& candidate) { return metrics.horizontalAdvance(candidate) <= width; };
+    if (!text.contains(QLatin1Char('\n')) && fits(text)) return {text.simplified()};
     QStringList lines;
     QString line;
-    const auto fits = [&](const QString& candidate) { return metrics.horizontalAdvance(candidate) <= width; };
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
         if (fits(candidate)) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "decoder_bandwidth.h"
 #include "report_pages.h"
@@ -133,32 +134,62 @@ std::vector<TonePlanChart::Band> TonePlanChart::BandsOf(std::size_t unit) const 
 
 std::vector<TonePlanChart::Label> TonePlanChart::RowLabels(const QRectF& plot, const QRectF& area, std::size_t unit,
                                                            double top) const {
-    // Each problem once a row, right of the last of its bands there.
+    // Each problem once a row, beside its bands there: the leftmost edge and the rightmost edge.
     const UnitImage& u = units_[unit];
     const double percent = Percent(u);
-    std::map<std::size_t, double> anchors;
+    std::map<std::size_t, std::pair<double, double>> spans;
     for (const auto& [slot, problem] : marks_[unit]) {
-        const double right = X(plot, ToneTenths(u.image, ToneFieldOfSlot(slot)) / 10.0 * (1 + percent / 100));
-        auto [at, added] = anchors.try_emplace(problem, right);
-        if (!added) at->second = std::max(at->second, right);
+        const double hz = ToneTenths(u.image, ToneFieldOfSlot(slot)) / 10.0;
+        const double left = X(plot, hz * (1 - percent / 100)), right = X(plot, hz * (1 + percent / 100));
+        auto [at, added] = spans.try_emplace(problem, left, right);
+        if (!added) at->second = {std::min(at->second.first, left), std::max(at->second.second, right)};
     }
-    std::vector<std::pair<double, std::size_t>> order;
-    for (const auto& [problem, right] : anchors) order.emplace_back(right, problem);
-    std::sort(order.begin(), order.end());
-    // Side by side, never over one another; a row that runs past the edge moves left as a whole.
+    struct Placed {
+        double bandLeft, bandRight;
+        std::size_t problem;
+        double left, width;
+    };
+    std::vector<Placed> placed;
     const QFontMetricsF metrics(ReportFont(kLabelPoints));
+    for (const auto& [problem, span] : spans)
+        placed.push_back({span.first, span.second, problem, 0,
+                          metrics.horizontalAdvance(QStringLiteral("#%1").arg(problem + 1)) + 3});
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return std::tie(a.bandRight, a.problem) < std::tie(b.bandRight, b.problem); });
+    constexpr double kGap = 1.5;
+    // Right of their bands, side by side.
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        placed[i].left = std::max(placed[i].bandRight + kGap, i ? placed[i - 1].left + placed[i - 1].width + kGap : 0.0);
+    // When the last would run past the chart's edge, the fewest last ones that can stand left of their
+    // bands, side by side, do so; else the last ones move back from the edge.
+    const std::size_t count = placed.size();
+    const auto end = [&](std::size_t i) { return placed[i].left + placed[i].width; };
+    if (count && end(count - 1) > area.right()) {
+        std::size_t past = 0;
+        while (end(past) <= area.right()) ++past;
+        bool moved = false;
+        for (std::size_t k = past + 1; k-- > 0 && !moved;) {
+            std::vector<double> lefts(count);
+            double limit = placed[count - 1].bandLeft;
+            for (std::size_t i = count; i-- > k;) {
+                limit = std::min(limit, placed[i].bandLeft) - kGap;
+                lefts[i] = limit - placed[i].width;
+                limit = lefts[i];
+            }
+            if (lefts[k] < (k ? end(k - 1) + kGap : plot.left())) continue;
+            for (std::size_t i = k; i < count; ++i) placed[i].left = lefts[i];
+            moved = true;
+        }
+        for (std::size_t i = count; !moved && i-- > 0;) {
+            const double edge = i + 1 == count ? area.right() : placed[i + 1].left - kGap;
+            if (end(i) > edge) placed[i].left = edge - placed[i].width;
+        }
+    }
+    // Never over one another, whatever the bands leave room for.
+    for (std::size_t i = 1; i < placed.size(); ++i)
+        placed[i].left = std::max(placed[i].left, placed[i - 1].left + placed[i - 1].width + kGap);
     std::vector<Label> labels;
-    double end = plot.left();
-    for (const auto& [right, problem] : order) {
-        const double width = metrics.horizontalAdvance(QStringLiteral("#%1").arg(problem + 1)) + 3;
-        const double left = std::max(right + 1.5, labels.empty() ? end : end + 1.5);
-        labels.push_back({problem, unit, QRectF(left, top + 0.5, width, kRowHeight - 1)});
-        end = left + width;
-    }
-    if (!labels.empty() && end > area.right()) {
-        const double shift = std::min(end - area.right(), labels.front().box.left() - plot.left());
-        for (auto& label : labels) label.box.translate(-std::max(shift, 0.0), 0);
-    }
+    for (const Placed& p : placed) labels.push_back({p.problem, unit, QRectF(p.left, top + 0.5, p.width, kRowHeight - 1)});
     return labels;
 }
 
