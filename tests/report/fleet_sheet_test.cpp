@@ -74,7 +74,8 @@ TEST(FleetSheet, NamesThePlantedPairAndMarksBothOfItsProblemsOnBothRows) {
                                         "North,600.9,1500.0,true,1122.5\n"
                                         "South,602.0,1500.0,true,1122.5\n"
                                         "East,603.0,1200.0,true,1122.5\n"
-                                        "West,349.0,900.0,,\n";
+                                        "West,349.0,900.0,,\n"
+                                        "Upper,3000.0,3450.0,,\n";  // User Mode's tones, beyond the standard table's
     const auto sheet = dir / "sheet.pdf";
     ASSERT_EQ(Cli("roster sheet --user-mode " + base + " " + (dir / "fleet.csv").string() + " -o " + sheet.string())
                   .status,
@@ -97,6 +98,8 @@ TEST(FleetSheet, NamesThePlantedPairAndMarksBothOfItsProblemsOnBothRows) {
         EXPECT_NE(line.find("#1 #2"), std::string::npos) << line;
     }
     EXPECT_EQ(LineWith(sheet, "3 East #"), "");
+    // The axis reaches the highest band drawn.
+    EXPECT_NE(zr::testing::Squeezed(chart).find(" 3000 3500"), std::string::npos) << chart;
 }
 
 TEST(FleetSheet, WrittenOnlyWithTheImageTheRosterBuildsNow) {
@@ -184,6 +187,7 @@ TEST(FleetSheet, EveryProblemOfTheCheckIsNumberedReadablyBesideItsUnits) {
     ASSERT_EQ(RunShell("$CLI roster sheet --user-mode --page-size A4 base.tbl fleet.csv -o sheet.pdf", dir).status, 0);
 
     std::set<std::size_t> numbers;
+    std::map<std::size_t, std::set<std::string>> rowsOf;  // the units beside which each number stands
     int chartPages = 0;
     for (const PdfPage& page : zr::testing::PdfWords(dir / "sheet.pdf")) {
         if (!IsChartPage(page)) continue;
@@ -207,9 +211,14 @@ TEST(FleetSheet, EveryProblemOfTheCheckIsNumberedReadablyBesideItsUnits) {
                     unit = word.text;
             EXPECT_NE(problems[number - 1].find(unit + " "), std::string::npos)
                 << labels[i].text << " in the row of " << unit << ": " << problems[number - 1];
+            rowsOf[number].insert(unit);
         }
     }
     EXPECT_EQ(chartPages, 3);
+    // A call on a group's tone marks the calling unit's row, not the group's.
+    for (std::size_t n = 1; n <= problems.size(); ++n)
+        if (problems[n - 1].find("group call") != std::string::npos)
+            EXPECT_EQ(rowsOf[n], std::set<std::string>{"U010"}) << problems[n - 1];
     std::set<std::size_t> all;
     for (std::size_t n = 1; n <= problems.size(); ++n) all.insert(n);
     EXPECT_EQ(numbers, all);
