@@ -1,9 +1,9 @@
 #include "pager_card.h"
 
-#include <QFileInfo>
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string_view>
 
@@ -353,11 +353,16 @@ std::vector<CardTable> CardTables(const CardSource& source) {
 }
 
 CardSource FileCardSource(const std::filesystem::path& file, const PagerImage& image, const PagerImage& stored) {
+    if (file == "-") return {image, QStringLiteral("a table read from standard input"), stored};
     QString origin = QStringLiteral("table file ") + PrintableName(file.filename().string());
-    const QFileInfo info(QString::fromStdString(file.string()));
-    if (file != "-" && info.exists())
-        origin += QStringLiteral(", saved ") + info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (file == "-") origin = QStringLiteral("a table read from standard input");
+    std::error_code error;
+    const auto changed = std::filesystem::last_write_time(file, error);
+    if (!error) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::file_clock::to_sys(changed).time_since_epoch());
+        origin += QStringLiteral(", saved ") +
+                  QDateTime::fromSecsSinceEpoch(seconds.count()).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
     return {image, origin, stored};
 }
 

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <span>
 
-#include "number_text.h"
 #include "printable_text.h"
 #include "safe_save.h"
 
@@ -148,7 +148,9 @@ QString PrintableName(const std::string& bytes) {
         bool valid = length > 0 && i + length <= bytes.size();
         for (std::size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
         if (!valid) {
-            shown += "\\x" + FormatHex(lead, 2);
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", lead);  // as the command line escapes a byte
+            shown += escape;
             ++i;
             continue;
         }

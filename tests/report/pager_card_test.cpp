@@ -196,6 +196,25 @@ TEST(PagerCard, IsWrittenAsNamedWithoutAScreen) {
     EXPECT_NE(Cli("card d.tbl -o " + (dir / "y.pdf").string() + " --page-size A3").status, 0);
 }
 
+// The file's name whole, however long, its control bytes and stray bytes escaped as the command
+// line escapes them.
+TEST(PagerCard, NamesItsFileWhole) {
+    zr::testing::TempDir dir;
+    const std::string name = "Station 12 " + std::string(150, 'x') + " unit\t7\xff.tbl";
+    ASSERT_EQ(RunShell("$CLI default -o d.tbl", dir).status, 0);
+    std::filesystem::copy_file(dir / "d.tbl", dir / name);
+    ASSERT_TRUE(std::filesystem::exists(dir / name));
+    ASSERT_EQ(Cli("card '" + (dir / name).string() + "' -o " + (dir / "card.pdf").string()).status, 0);
+    // Its words run on over as many lines as they need: read without the blanks between them.
+    const auto pages = zr::testing::PdfWords(dir / "card.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    std::string text;
+    for (const auto& word : pages[0].words) text += word.text;
+    EXPECT_NE(text.find("Source:tablefileStation12" + std::string(150, 'x') + "unit\\t7\\xff.tbl,saved"),
+              std::string::npos)
+        << text;
+}
+
 // The window's card names the file only while the image is what the file holds.
 TEST(PagerCard, TheWindowsCardSaysWhereItsValuesComeFrom) {
     using Kind = zr::report::CardOrigin::Kind;
