@@ -193,17 +193,6 @@ std::vector<TonePlanChart::Label> TonePlanChart::RowLabels(const QRectF& plot, c
     return labels;
 }
 
-std::vector<TonePlanChart::Label> TonePlanChart::Labels(const QRectF& area, std::size_t first, std::size_t count,
-                                                        bool axisAbove) const {
-    const std::size_t last = std::min(units_.size(), first + count);
-    const QRectF plot = Plot(area, last - first, axisAbove);
-    std::vector<Label> labels;
-    for (std::size_t u = first; u < last; ++u)
-        for (auto& label : RowLabels(plot, area, u, plot.top() + static_cast<double>(u - first) * kRowHeight))
-            labels.push_back(label);
-    return labels;
-}
-
 void TonePlanChart::PaintTicks(QPainter& painter, const QRectF& plot, bool above, bool below) const {
     const QFont small = ReportFont(7);
     painter.setFont(small);

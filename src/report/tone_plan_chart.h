@@ -35,15 +35,6 @@ public:
     static double Height(std::size_t rows, bool axisAbove = true);
     static double AxisHeight();
 
-    // A problem's number as it stands beside its bands in the row of one unit.
-    struct Label {
-        std::size_t problem;  // index into the check's problems: printed as #(problem + 1)
-        std::size_t unit;
-        QRectF box;
-    };
-    // The labels of units [first, first + count) in a chart painted into `area`.
-    std::vector<Label> Labels(const QRectF& area, std::size_t first, std::size_t count, bool axisAbove = true) const;
-
     // Paints the chart of units [first, first + count) into `area` (in points); rows outside the
     // painter's clip are skipped.
     void Paint(QPainter& painter, const QRectF& area, std::size_t first, std::size_t count, bool axisAbove = true) const;
@@ -51,6 +42,12 @@ public:
     void PaintAxis(QPainter& painter, const QRectF& area) const;
 
 private:
+    // A problem's number as it stands beside its bands in the row of one unit.
+    struct Label {
+        std::size_t problem;  // index into the check's problems: printed as #(problem + 1)
+        std::size_t unit;
+        QRectF box;
+    };
     struct Band {
         std::size_t slot;
         double left, right;  // in hertz
