@@ -217,8 +217,9 @@ TEST(FleetSheet, EveryProblemOfTheCheckIsNumberedReadablyBesideItsUnits) {
     EXPECT_EQ(chartPages, 3);
     // A call on a group's tone marks the calling unit's row, not the group's.
     for (std::size_t n = 1; n <= problems.size(); ++n)
-        if (problems[n - 1].find("group call") != std::string::npos)
+        if (problems[n - 1].find("group call") != std::string::npos) {
             EXPECT_EQ(rowsOf[n], std::set<std::string>{"U010"}) << problems[n - 1];
+        }
     std::set<std::size_t> all;
     for (std::size_t n = 1; n <= problems.size(); ++n) all.insert(n);
     EXPECT_EQ(numbers, all);

@@ -129,7 +129,10 @@ TEST(PagerCard, GroupsTheFieldsAsTheWindowsPagesWithTheWindowsLabels) {
         SCOPED_TRACE(tables[t].title.toStdString());
         const auto page = pages.find(onPages[t]);
         ASSERT_NE(page, pages.end());
-        if (t > 0) EXPECT_TRUE(page->second.contains(tables[t].title.toStdString()) || onPages[t] == tables[t].title.toStdString());
+        const std::string title = tables[t].title.toStdString();
+        if (t > 0) {
+            EXPECT_TRUE(onPages[t] == title || page->second.contains(title));
+        }
         for (const auto& row : tables[t].rows) {
             const std::string label = row[0].toStdString();
             // The pager's own tag stands on no page of the window.
@@ -244,7 +247,9 @@ TEST(PagerCard, TheWindowsCardSaysWhereItsValuesComeFrom) {
         const auto source = zr::report::WindowCardSource(c.now, c.origin);
         EXPECT_EQ(source.origin.toStdString().rfind(c.says, 0), 0u) << source.origin.toStdString();
         EXPECT_EQ(source.stored.has_value(), c.stored) << c.says;
-        if (c.stored) EXPECT_EQ(*source.stored, c.origin.stored) << c.says;
+        if (c.stored) {
+            EXPECT_EQ(*source.stored, c.origin.stored) << c.says;
+        }
         EXPECT_EQ(source.image, c.now);
     }
     // The file changed since it was opened: it no longer holds the window's values.
