@@ -15,6 +15,8 @@
 #endif
 
 #include "number_text.h"
+#include "own_inputs.h"
+#include "printable_text.h"
 #include "squelch_levels.h"
 #include "table_files.h"
 
@@ -136,6 +138,14 @@ std::optional<std::string> StandardOutputFailure() {
 
 void PrintDiagnostic(std::string_view text) { std::cerr << "zr250pro-cli: " << text << std::endl; }
 
+bool OutputIsAnInput(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs) {
+    const auto input = files::InputAtOutput(output, inputs);
+    if (!input) return false;
+    PrintDiagnostic(EscapeControlBytes(output.string()) + " is the same file as the input " +
+                    EscapeControlBytes(input->string()) + ": an output never replaces an input; nothing was written");
+    return true;
+}
+
 std::optional<PagerImage> ReadImageAsStored(const std::filesystem::path& path) {
     PagerImage image = StartupImage();
     if (path == kStandardStream) {
@@ -154,12 +164,16 @@ std::optional<PagerImage> ReadImageAsStored(const std::filesystem::path& path) {
     return image;
 }
 
-std::optional<EditorSession> OpenAsWindow(const std::filesystem::path& path) {
+std::optional<EditorSession> OpenAsWindow(const std::filesystem::path& path, PagerImage* asStored) {
     EditorSession session = StartupEditorSession();
     const SquelchLevelTable& levels = session.state.settings.squelchLevels;
     if (path == kStandardStream) {
         const auto data = ReadStandardInput();
         if (!data) return std::nullopt;
+        if (asStored) {
+            *asStored = StartupImage();
+            OverlayImageBytes(*asStored, *data);
+        }
         NoteShortOrLongFile("standard input", OpenTableData(*data, session.image, levels), data->size());
     } else {
         const auto result = OpenTableFile(path, session.image, levels);
@@ -169,6 +183,10 @@ std::optional<EditorSession> OpenAsWindow(const std::filesystem::path& path) {
             return std::nullopt;
         }
         NoteShortOrLongFile(path, result.bytesRead);
+        if (asStored) {
+            *asStored = StartupImage();
+            ReadTableBytes(path, *asStored);
+        }
     }
     PrintMessages(session.Load());
     return session;
@@ -178,12 +196,17 @@ void PrintMessages(const EditorAnswer& answer) {
     for (const auto& message : answer.Messages()) PrintMessage(message);
 }
 
+std::optional<std::string> WriteStandardOutput(std::string_view bytes) {
+    std::cout.flush();
+    UseBinaryMode(STDOUT_FILENO);
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return StandardOutputFailure();
+}
+
 bool WriteImageFile(const std::filesystem::path& path, const PagerImage& image) {
     if (IsStandardOutput(path)) {
-        std::cout.flush();
-        UseBinaryMode(STDOUT_FILENO);
-        std::cout.write(reinterpret_cast<const char*>(image.bytes.data()), kImageSize);
-        const auto failure = StandardOutputFailure();
+        const auto failure =
+            WriteStandardOutput({reinterpret_cast<const char*>(image.bytes.data()), kImageSize});
         if (!failure) return true;
         PrintMessage(SaveErrorMessage());
         PrintDiagnostic("cannot write standard output: " + *failure);

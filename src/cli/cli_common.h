@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor_load.h"
 #include "image_fields.h"
@@ -37,15 +38,23 @@ void ReserveStandardOutputFor(const std::filesystem::path& output);
 // A diagnostic for the person at the terminal, on standard error.
 void PrintDiagnostic(std::string_view text);
 
+// An output that is one of the command's own inputs (the same file, also through a link) is refused
+// before anything is read or written: says which input it is and gives true; the command then ends
+// with kExitUsage.
+bool OutputIsAnInput(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs);
+
 // The file's bytes ("-": standard input) over the image a freshly started program holds, exactly as
 // stored: no repair. Prints "Open Error!" and gives nothing when the file cannot be read.
 std::optional<PagerImage> ReadImageAsStored(const std::filesystem::path& path);
 // The editor as the window holds it after File > Open of the file ("-": standard input): the bytes
 // over the start-up image, the squelch repair, then the load, whose messages are printed in order
-// like every box. Prints "Open Error!" and gives nothing when the file cannot be read.
-std::optional<EditorSession> OpenAsWindow(const std::filesystem::path& path);
+// like every box. Prints "Open Error!" and gives nothing when the file cannot be read. `asStored`,
+// when given, receives the bytes as ReadImageAsStored gives them.
+std::optional<EditorSession> OpenAsWindow(const std::filesystem::path& path, PagerImage* asStored = nullptr);
 // Prints the messages an answer showed, in order.
 void PrintMessages(const EditorAnswer& answer);
+// Writes `bytes` to standard output untranslated; the system's reason when that failed.
+std::optional<std::string> WriteStandardOutput(std::string_view bytes);
 // Writes a table file with Save As's safety, or to standard output; prints "Save Error!" and the
 // system's reason on failure.
 bool WriteImageFile(const std::filesystem::path& path, const PagerImage& image);

@@ -108,6 +108,10 @@ void AddWriteCommand(CLI::App& app, int& status) {
                       "when it cannot be read); the same seal and read-back");
     command->callback([&status, choice, changedOnly] {
         ReserveStandardOutputFor(choice->sent);
+        if (OutputIsAnInput(choice->sent, {choice->file}) || OutputIsAnInput(choice->trace, {choice->file})) {
+            status = kExitUsage;
+            return;
+        }
         auto session = OpenAsWindow(choice->file);
         if (!session || !RunOnPort(*choice, *session, *changedOnly ? WriteChangedPieces : WritePager)) {
             status = kExitFailure;
@@ -123,6 +127,10 @@ void AddVerifyCommand(CLI::App& app, int& status) {
         app, "verify", "Compare the pager's memory with a table file as the window's Open then Verify does", choice);
     command->add_option("FILE", choice->file, "Table file (- for standard input)")->required();
     command->callback([&status, choice] {
+        if (OutputIsAnInput(choice->trace, {choice->file})) {
+            status = kExitUsage;
+            return;
+        }
         auto session = OpenAsWindow(choice->file);
         status = session && RunOnPort(*choice, *session, VerifyPager) ? kExitSuccess : kExitFailure;
     });

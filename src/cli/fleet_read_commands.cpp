@@ -110,6 +110,8 @@ struct VerifyOptions {
 };
 
 int RunVerify(const VerifyOptions& options) {
+    const std::vector<std::filesystem::path> inputs{options.base, options.roster};
+    if (OutputIsAnInput(options.log, inputs) || OutputIsAnInput(options.read.trace, inputs)) return kExitUsage;
     const auto planned = PlannedUnits(options.base, options.roster, options.read.userMode);
     if (const auto* exit = std::get_if<int>(&planned)) return *exit;
     const auto port = CommandPort(options.read.trace);
@@ -150,6 +152,8 @@ struct ReadOptions {
 };
 
 int RunRead(const ReadOptions& options) {
+    const std::vector<std::filesystem::path> inputs{options.base, options.plan};
+    if (OutputIsAnInput(options.roster, inputs) || OutputIsAnInput(options.read.trace, inputs)) return kExitUsage;
     FleetReadOptions read;
     read.round = options.read.Round();
     read.out = options.out;

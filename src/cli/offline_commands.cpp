@@ -153,6 +153,10 @@ void AddSealCommand(CLI::App& app, int& status) {
     command->add_option("-o,--output", options->output, "Table file to write (- for standard output)")->required();
     command->callback([&status, options] {
         ReserveStandardOutputFor(options->output);
+        if (OutputIsAnInput(options->output, {options->file})) {
+            status = kExitUsage;
+            return;
+        }
         auto opened = OpenAsWindow(options->file);
         if (!opened) {
             status = kExitFailure;

@@ -52,9 +52,6 @@ std::variant<CheckedFleet, int> LoadFleet(const RosterOptions& options) {
     return LoadFleet(options.base, options.roster, ModeOf(options));
 }
 
-namespace {
-
-// Prints every refused cell and every tone plan problem; true when there is none.
 bool ReportFleet(const CheckedFleet& fleet) {
     std::size_t refused = 0;
     for (const auto& unit : fleet.units)
@@ -75,8 +72,6 @@ bool ReportFleet(const CheckedFleet& fleet) {
               << (fleet.problems.size() == 1 ? " tone plan problem" : " tone plan problems") << std::endl;
     return false;
 }
-
-}  // namespace
 
 void AddRosterArguments(CLI::App& command, RosterOptions& options) {
     command.add_option("BASE", options.base, "Base table file, taken as Open takes it")->required();
@@ -219,10 +214,21 @@ struct WriteOptions {
     bool acceptTonePlan = false;
 };
 
+// The log, the trace and each unit's kept image are outputs: none may be the base or the roster.
+bool OutputsAreInputs(const WriteOptions& options, const std::vector<UnitImage>& units) {
+    const std::vector<std::filesystem::path> inputs{options.roster.base, options.roster.roster};
+    if (OutputIsAnInput(options.fleet.log, inputs) || OutputIsAnInput(options.trace, inputs)) return true;
+    if (options.out.empty()) return false;
+    for (const auto& unit : units)
+        if (OutputIsAnInput(std::filesystem::path(options.out) / (unit.name + ".tbl"), inputs)) return true;
+    return false;
+}
+
 int RunRosterWrite(WriteOptions& options) {
     const auto loaded = LoadFleet(options.roster);
     if (const auto* exit = std::get_if<int>(&loaded)) return *exit;
     const CheckedFleet& fleet = std::get<CheckedFleet>(loaded);
+    if (OutputsAreInputs(options, fleet.units)) return kExitUsage;
     if (!fleet.ReadyToWrite(options.acceptTonePlan)) {
         const bool refused = fleet.HasRefusedCells();
         ReportFleet(fleet);

@@ -22,6 +22,10 @@ void AddRosterArguments(CLI::App& command, RosterOptions& options);
 // base's load messages and any fault are printed.
 std::variant<CheckedFleet, int> LoadFleet(const RosterOptions& options);
 
+// Prints every refused cell and every tone plan problem, as `roster check` does; true when there is
+// none.
+bool ReportFleet(const CheckedFleet& fleet);
+
 // roster sheet: the fleet sheet as a PDF.
 void AddSheetCommand(CLI::App& roster, int& status);
 

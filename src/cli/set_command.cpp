@@ -26,6 +26,10 @@ int RunSet(const SetOptions& options) {
     const std::string output =
         options.file == kStandardStream && options.output.empty() ? std::string(kStandardStream) : options.output;
     ReserveStandardOutputFor(output);
+    if (OutputIsAnInput(output, {options.file})) {
+        PrintDiagnostic("without -o, set saves the file itself and keeps its old content as the .BAK backup");
+        return kExitUsage;
+    }
     auto opened = OpenAsWindow(options.file);
     if (!opened) return kExitFailure;
     KeyedEditSession session =

@@ -121,6 +121,10 @@ void AddPageCommand(CLI::App& app, int& status) {
             status = kExitUsage;
             return;
         }
+        if (OutputIsAnInput(options->output, {*file})) {
+            status = kExitUsage;
+            return;
+        }
         const auto image = ReadImageAsStored(*file);
         status = image ? SendPages(PagesOfImage(*image, options->calls, options->groups), *options) : kExitFailure;
     });
@@ -134,6 +138,7 @@ struct RosterPageOptions {
 };
 
 int RunRosterPage(const RosterPageOptions& options) {
+    if (OutputIsAnInput(options.page.output, {options.base, options.roster})) return kExitUsage;
     const auto loaded = LoadFleet(options.base, options.roster, options.userMode ? ToneEntryMode::User : ToneEntryMode::Standard);
     if (const auto* exit = std::get_if<int>(&loaded)) return *exit;
     const CheckedFleet& fleet = std::get<CheckedFleet>(loaded);

@@ -34,6 +34,10 @@ std::string SentChecksum(const PagerImage& image) {
     return FormatHex(GetWord16(SentImage(image), kChecksumOffset), 4);
 }
 
+bool WrittenWithImage(const LoggedWrite& write, const PagerImage& unitImage) {
+    return !write.identity.empty() && write.identity == ImageIdentity(SentImage(unitImage));
+}
+
 void FleetLog::Add(const LoggedWrite& write, std::optional<std::uint16_t> checksum) {
     written[write.unit] = write;
     byImage[write.identity] = write;

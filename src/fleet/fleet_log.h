@@ -67,6 +67,11 @@ private:
     bool allChecksumsKnown_ = true;
 };
 
+// Whether a unit the log records as written was written with the image the roster builds for it
+// now: the identity of the image sent then is that of the unit's image as a Write sends it. Only
+// then is the unit written; a roster changed since has it written with an earlier plan.
+bool WrittenWithImage(const LoggedWrite& write, const PagerImage& unitImage);
+
 // Reads the log; one that does not exist yet records nothing, one that is no fleet log is an error.
 std::variant<FleetLog, TableError> ReadFleetLog(const std::filesystem::path& log);
 

@@ -115,7 +115,7 @@ public:
         for (std::size_t i = 0; i < units_.size() && !summary_.stopped; ++i) {
             const UnitImage& unit = units_[i];
             const auto logged = log_.written.find(unit.name);
-            if (logged != log_.written.end() && logged->second.identity == ImageIdentity(SentImage(unit.image))) {
+            if (logged != log_.written.end() && WrittenWithImage(logged->second, unit.image)) {
                 ++summary_.alreadyWritten;
                 frontEnd_.ShowUnitDone(unit, UnitOutcome::AlreadyWritten, {});
                 continue;

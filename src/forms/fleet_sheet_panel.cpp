@@ -1,6 +1,5 @@
 #include "fleet_sheet_panel.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,7 +9,8 @@
 
 #include "fleet_sheet.h"
 #include "message_boxes.h"
-#include "tone_plan_chart.h"
+#include "own_inputs.h"
+#include "table_file_dialogs.h"
 
 namespace zr::gui {
 
@@ -19,18 +19,50 @@ namespace {
 // The chart is drawn in points; on screen a point is drawn a little larger for reading.
 constexpr double kScreenScale = 1.4;
 
-QString FileName(const std::filesystem::path& path) { return QString::fromStdString(path.filename().string()); }
+QString FileName(const std::filesystem::path& path) { return report::PrintableName(path.filename().string()); }
+
+// The sheet as its name says: one PDF, or a PNG image a page; never over the base, the roster or
+// the log. A failure to tell, nothing when it went well.
+std::optional<std::string> WriteSheet(const report::FleetSheet& sheet, const std::filesystem::path& target,
+                                      const std::vector<std::filesystem::path>& inputs) {
+    if (const auto input = files::InputAtOutput(target, inputs))
+        return target.string() + " is " + input->string() + ", an input of the sheet; nothing was written";
+    const auto format = report::PageFormatOfName(target);
+    if (!format)
+        return "the formats are " + std::string(report::kPageFormatsText) + ", told by the name's extension";
+    std::vector<std::filesystem::path> pages{target};
+    if (*format == report::PageFormat::Png) {
+        pages.clear();
+        for (int index = 0; index < sheet.PageCount(); ++index)
+            pages.push_back(report::NumberedPagePath(target, index, sheet.PageCount()));
+    }
+    for (const auto& page : pages)
+        if (const auto input = files::InputAtOutput(page, inputs))
+            return page.string() + " is " + input->string() + ", an input of the sheet; nothing was written";
+    for (std::size_t index = 0; index < pages.size(); ++index)
+        if (auto failure = report::SaveBytes(pages[index], sheet.Document(*format, static_cast<int>(index))))
+            return failure;
+    return std::nullopt;
+}
+
+// Where the chart stands in a widget of `width` by `height` pixels, in points.
+QRectF ChartArea(int width, int height) {
+    return {QPointF(4, 0), QSizeF(width / kScreenScale - 8, height / kScreenScale)};
+}
 
 }  // namespace
 
+// The rows of the chart, in the scroll area; the axis stands above them, outside it.
 class FleetSheetPanel::Chart final : public QWidget {
 public:
-    explicit Chart(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("TonePlanChart")); }
+    Chart(QWidget* parent, QWidget* axis) : QWidget(parent), axis_(axis) {
+        setObjectName(QStringLiteral("TonePlanChart"));
+    }
 
-    void Show(const CheckedFleet* fleet) {
-        fleet_ = fleet;
-        const std::size_t rows = fleet ? fleet->units.size() : 0;
-        setMinimumHeight(rows ? static_cast<int>(report::ChartHeight(rows) * kScreenScale) : 0);
+    void Show(const report::TonePlanChart* plan, std::size_t rows) {
+        plan_ = plan;
+        rows_ = rows;
+        setMinimumHeight(rows ? static_cast<int>(report::TonePlanChart::Height(rows, false) * kScreenScale) : 0);
         update();
     }
 
@@ -38,28 +70,69 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        if (!fleet_ || fleet_->units.empty()) return;
+        if (!plan_ || rows_ == 0) return;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipRect(event->rect());  // the rows in view only
         painter.scale(kScreenScale, kScreenScale);
-        report::PaintTonePlanChart(painter, QRectF(QPointF(4, 0), QSizeF(width() / kScreenScale - 8, height() / kScreenScale)),
-                                   fleet_->units, fleet_->problems, 0, fleet_->units.size());
+        plan_->Paint(painter, ChartArea(width(), height()), 0, rows_, false);
+    }
+    // The axis follows the rows' width, which a scroll bar narrows.
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        axis_->update();
     }
 
 private:
-    const CheckedFleet* fleet_ = nullptr;
+    QWidget* axis_;
+    const report::TonePlanChart* plan_ = nullptr;
+    std::size_t rows_ = 0;
+};
+
+// The Hz axis, as wide as the rows below it.
+class FleetSheetPanel::Axis final : public QWidget {
+public:
+    explicit Axis(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("TonePlanAxis"));
+        setFixedHeight(static_cast<int>(report::TonePlanChart::AxisHeight() * kScreenScale));
+    }
+
+    void Show(const report::TonePlanChart* plan, const QWidget* rows) {
+        plan_ = plan;
+        rows_ = rows;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (!plan_ || !rows_) return;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(rows_->mapTo(window(), QPoint()).x() - mapTo(window(), QPoint()).x(), 0);
+        painter.scale(kScreenScale, kScreenScale);
+        plan_->PaintAxis(painter, ChartArea(rows_->width(), height()));
+    }
+
+private:
+    const report::TonePlanChart* plan_ = nullptr;
+    const QWidget* rows_ = nullptr;
 };
 
 FleetSheetPanel::FleetSheetPanel(QWidget* parent) : QWidget(parent) {
     // The button beside the chart, not under it: the dialog must fit a small screen.
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    chart_ = new Chart(this);
+    auto* picture = new QVBoxLayout;
+    picture->setSpacing(0);
+    axis_ = new Axis(this);
+    chart_ = new Chart(this, axis_);
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(chart_);
     scroll_->setWidgetResizable(true);
     scroll_->setMinimumHeight(48);
-    layout->addWidget(scroll_, 1);
+    picture->addWidget(axis_);
+    picture->addWidget(scroll_, 1);
+    layout->addLayout(picture, 1);
     auto* buttons = new QVBoxLayout;
     btnExportSheet_ = new QPushButton(QStringLiteral("Export &Sheet..."), this);
     btnExportSheet_->setObjectName(QStringLiteral("btnExportSheet"));
@@ -70,36 +143,43 @@ FleetSheetPanel::FleetSheetPanel(QWidget* parent) : QWidget(parent) {
     layout->addLayout(buttons);
 }
 
+FleetSheetPanel::~FleetSheetPanel() = default;
+
 void FleetSheetPanel::ShowFleet(const CheckedFleet* fleet, const std::filesystem::path& base,
                                 const std::filesystem::path& roster, const std::filesystem::path& log) {
+    chart_->Show(nullptr, 0);
+    axis_->Show(nullptr, nullptr);
+    plan_.reset();
     if (fleet) fleet_ = *fleet;
     else fleet_.reset();
     base_ = base, roster_ = roster, log_ = log;
-    chart_->Show(fleet_ ? &*fleet_ : nullptr);
+    if (fleet_) plan_ = std::make_unique<report::TonePlanChart>(fleet_->units, fleet_->problems);
+    chart_->Show(plan_.get(), fleet_ ? fleet_->units.size() : 0);
+    axis_->Show(plan_.get(), chart_);
     btnExportSheet_->setEnabled(fleet_.has_value());
 }
 
 void FleetSheetPanel::ExportSheetClick() {
     if (!fleet_) return;
-    std::optional<std::map<std::string, report::LoggedWrite>> log;
+    std::optional<report::SheetLog> log;
     if (!log_.empty() && std::filesystem::exists(log_)) {
-        auto read = report::ReadFleetLog(log_);
+        auto read = report::SheetLog::Read(log_);
         if (const auto* error = std::get_if<TableError>(&read)) {
             ShowMessage(this, StopMessage(DescribeTableError(log_, *error)));
             return;
         }
-        log = std::move(std::get<0>(read));
+        log = std::move(std::get<report::SheetLog>(read));
     }
-    auto suggested = roster_;
+    auto suggested = roster_.filename();
     suggested.replace_extension(".pdf");
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Export Sheet"),
-                                                        QString::fromStdString(suggested.string()),
-                                                        QStringLiteral("PDF files (*.pdf)"));
-    if (chosen.isEmpty()) return;
+    const auto chosen = ChooseTableFile(this, TableFileDialogKind::ExportSheet, roster_.parent_path(), suggested);
+    if (!chosen) return;
+    const auto target = WithPdfExtension(*chosen);
+    // A roster with refused cells is printed with each of them marked REFUSED, as the dialog shows them.
     const report::FleetSheet sheet(QStringLiteral("%1 on %2").arg(FileName(roster_), FileName(base_)), *fleet_,
                                    std::move(log), report::LocalePaperSize());
-    if (const auto failure = sheet.WritePdf(chosen.toStdString()))
-        ShowMessage(this, StopMessage("Cannot write " + chosen.toStdString() + ": " + *failure));
+    if (const auto failure = WriteSheet(sheet, target, {base_, roster_, log_}))
+        ShowMessage(this, StopMessage("Cannot write " + target.string() + ": " + *failure));
 }
 
 }  // namespace zr::gui

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QIcon>
 #include <QLabel>
@@ -115,6 +116,7 @@ void MainWindow::FormCreate() {
     zr::WriteSystemTag(image_);
     ConnectFieldEditors();
     LoadImageIntoEditor();
+    TakeCardOrigin(zr::report::CardOrigin::Kind::StartUp);
 }
 
 void MainWindow::ApplyHintDisplayTime() {
@@ -274,12 +276,20 @@ void MainWindow::LoadDefaultTable() {
     if (result.message) ShowMessageBox(*result.message);
     if (result.outcome == zr::DefaultTableOutcome::Loaded) {
         FinishImageLoad();
-        cardFile_ = startDirectory_ / zr::kDefaultTableName;
+        TakeCardOrigin(zr::report::CardOrigin::Kind::File, startDirectory_ / zr::kDefaultTableName);
+    }
+}
+
+void MainWindow::TakeCardOrigin(zr::report::CardOrigin::Kind kind, std::filesystem::path file,
+                                std::optional<zr::PagerImage> stored) {
+    cardOrigin_ = {kind, std::move(file), QDateTime::currentDateTime(), image_, stored.value_or(image_)};
+    if (kind == zr::report::CardOrigin::Kind::File) {
+        cardOrigin_.stored = zr::StartupImage();
+        zr::ReadTableBytes(cardOrigin_.file, cardOrigin_.stored);
     }
 }
 
 void MainWindow::FinishImageLoad() {
-    cardFile_.clear();
     LoadImageIntoEditor();
     ShowTone1Fields();
     ShowTone2Fields();
@@ -388,7 +398,7 @@ void MainWindow::OpenO1Click() {
         return;
     }
     FinishImageLoad();
-    cardFile_ = *path;
+    TakeCardOrigin(zr::report::CardOrigin::Kind::File, *path);
 }
 
 void MainWindow::SaveS1Click() {
@@ -396,7 +406,11 @@ void MainWindow::SaveS1Click() {
     if (zr::SaveNeedsDefaultTableQuestion(saveTarget_) &&
         ShowMessageBox(zr::DefaultTableQuestion()) != zr::MessageAnswer::Yes)
         return;
-    if (const auto failure = zr::SaveTableFile(saveTarget_, image_)) ShowMessageBox(failure->message);
+    if (const auto failure = zr::SaveTableFile(saveTarget_, image_)) {
+        ShowMessageBox(failure->message);
+        return;
+    }
+    TakeCardOrigin(zr::report::CardOrigin::Kind::File, saveTarget_);
 }
 
 void MainWindow::SaveAs1Click() {
@@ -413,6 +427,7 @@ void MainWindow::SaveAs1Click() {
         return;
     }
     fileNamePanel_->setText(QString::fromStdString(zr::SaveAsStatusText(*path, startDirectory_)));
+    TakeCardOrigin(zr::report::CardOrigin::Kind::File, *path);
 }
 
 // The fleet dialog has the port for as long as it is open, as a transfer has.
@@ -467,12 +482,13 @@ std::size_t MainWindow::SelectedPortIndex() const {
 }
 
 template <class Operation>
-void MainWindow::RunDeviceOperation(Operation operation) {
-    if (busy_) return;
+bool MainWindow::RunDeviceOperation(Operation operation) {
+    if (busy_) return false;
     busy_ = true;
     const zr::DeviceContext context{port_, portNames_, SelectedPortIndex(), image_, squelchLevels_, *deviceView_};
+    bool done = false;
     try {
-        operation(context);
+        done = operation(context);
     } catch (...) {
         // Whatever ends the transfer, the window is given back before the error is reported.
         SetInputEnabled(true);
@@ -481,10 +497,18 @@ void MainWindow::RunDeviceOperation(Operation operation) {
     }
     EndBusy();
     ReactivateAfterModal();
+    return done;
 }
 
-void MainWindow::Read1Click() { RunDeviceOperation(zr::ReadPager); }
-void MainWindow::Write1Click() { RunDeviceOperation(zr::WritePager); }
+void MainWindow::Read1Click() {
+    zr::PagerImage held{};
+    if (RunDeviceOperation([&held](const zr::DeviceContext& context) { return zr::ReadPagerKeepingHeld(context, held); }))
+        TakeCardOrigin(zr::report::CardOrigin::Kind::Read, {}, held);
+}
+
+void MainWindow::Write1Click() {
+    if (RunDeviceOperation(zr::WritePager)) TakeCardOrigin(zr::report::CardOrigin::Kind::Written);
+}
 void MainWindow::Verify1Click() { RunDeviceOperation(zr::VerifyPager); }
 
 // ---- edit modes and the Advance Setting page

@@ -9,6 +9,7 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "field_focus.h"
 #include "message.h"
 #include "page_match.h"
+#include "pager_card.h"
 #include "pager_image.h"
 #include "port_list.h"
 #include "squelch_levels.h"
@@ -152,7 +154,11 @@ private:
     void ForgetCurrentToneField();
     void OpenToneTableFromKey();
     template <class Operation>
-    void RunDeviceOperation(Operation operation);
+    bool RunDeviceOperation(Operation operation);
+    // What the card will say the image came from: taken right after an Open, a Save, a Read or a
+    // Write, with the image as it is then.
+    void TakeCardOrigin(zr::report::CardOrigin::Kind kind, std::filesystem::path file = {},
+                        std::optional<zr::PagerImage> stored = std::nullopt);
     std::size_t SelectedPortIndex() const;
     // The port is free again; a close asked for meanwhile is carried out now.
     void EndBusy();
@@ -164,7 +170,7 @@ private:
     zr::PortNameTable portNames_;
     std::filesystem::path startDirectory_;
     std::string saveTarget_;
-    std::filesystem::path cardFile_;  // the table file the image came from, for its card; none after a Read
+    zr::report::CardOrigin cardOrigin_;
     QMap<QString, QMap<int, QWidget*>> families_;
     zr::gui::ControlScaler scaler_;
     zr::gui::FieldFocus focus_;

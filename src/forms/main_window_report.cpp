@@ -3,41 +3,55 @@
 #include <QPrinter>
 
 #include "main_window.h"
+#include "own_inputs.h"
 #include "pager_card.h"
 #include "table_file_dialogs.h"
 
 namespace {
 
-zr::report::PageSetup CardSetup() { return {zr::report::LocalePaperSize(), QPageLayout::Portrait}; }
+using zr::report::CardOrigin;
+
+// The card is written as its name says, and never over the table file it describes or the one
+// Save would write: a failure to tell, nothing when it went well.
+std::optional<std::string> WriteCardFile(const std::filesystem::path& target, const zr::report::CardSource& source,
+                                         const std::vector<std::filesystem::path>& tables) {
+    if (zr::files::InputAtOutput(target, tables))
+        return std::string("it is the table file of the image, which a card never replaces; nothing was written");
+    const auto format = zr::report::PageFormatOfName(target);
+    if (!format)
+        return "the formats are " + std::string(zr::report::kPageFormatsText) + ", told by the name's extension";
+    return zr::report::SaveBytes(
+        target, zr::report::CardDocument(source, {zr::report::LocalePaperSize(), QPageLayout::Portrait}, *format));
+}
 
 }  // namespace
 
 void MainWindow::Print1Click() {
     if (busy_) return;
-    const auto setup = CardSetup();
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(zr::report::LayoutOf({zr::report::LocalePaperSize(), QPageLayout::Portrait}));
     printer.setFullPage(true);
-    printer.setPageLayout(zr::report::LayoutOf(setup));
     printer.setDocName(QStringLiteral("ZR250Pro pager card"));
     QPrintDialog dialog(&printer, this);
     const bool print = dialog.exec() == QDialog::Accepted;
     ReactivateAfterModal();
     if (!print) return;
-    const auto source = zr::report::CardSourceOf(image_, cardFile_);
-    zr::report::PaintPages(printer, setup, 1, [&](QPainter& painter, int) {
-        zr::report::PaintCard(painter, zr::report::PagePoints(setup), source);
-    });
+    // Laid out for the paper and orientation the technician picked.
+    zr::report::PrintCard(printer, zr::report::WindowCardSource(image_, cardOrigin_));
 }
 
 void MainWindow::ExportCard1Click() {
     if (busy_) return;
+    const bool fromFile = cardOrigin_.kind == CardOrigin::Kind::File;
     const auto suggested =
-        (cardFile_.empty() ? std::filesystem::path("card") : cardFile_.filename().replace_extension()).concat(".pdf");
-    const auto target =
+        (fromFile ? cardOrigin_.file.filename().replace_extension() : std::filesystem::path("card")).concat(".pdf");
+    const auto chosen =
         zr::gui::ChooseTableFile(this, zr::gui::TableFileDialogKind::ExportCard, startDirectory_, suggested);
     ReactivateAfterModal();
-    if (!target) return;
-    if (const auto failure =
-            zr::report::WriteCard(*target, zr::report::CardSourceOf(image_, cardFile_), CardSetup().paper))
-        ShowMessageBox(zr::StopMessage("Cannot write " + target->string() + ": " + *failure));
+    if (!chosen) return;
+    const auto target = zr::gui::WithPdfExtension(*chosen);
+    std::vector<std::filesystem::path> tables{saveTarget_};
+    if (fromFile) tables.push_back(cardOrigin_.file);
+    if (const auto failure = WriteCardFile(target, zr::report::WindowCardSource(image_, cardOrigin_), tables))
+        ShowMessageBox(zr::StopMessage("Cannot write " + target.string() + ": " + *failure));
 }

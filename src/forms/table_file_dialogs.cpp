@@ -22,7 +22,7 @@ std::unique_ptr<QFileDialog> MakeTableFileDialog(QWidget* parent, TableFileDialo
                                                  const std::filesystem::path& folder,
                                                  const std::filesystem::path& suggested) {
     auto dialog = std::make_unique<QFileDialog>(parent);
-    const bool card = kind == TableFileDialogKind::ExportCard;
+    const bool card = kind == TableFileDialogKind::ExportCard || kind == TableFileDialogKind::ExportSheet;
     dialog->setNameFilters(QStringList{card ? QStringLiteral("PDF files (*.pdf)") : ToQString(kTableFileFilter)});
     dialog->setDefaultSuffix(card ? QStringLiteral("pdf") : ToQString(kTableFileExtension));
     dialog->setDirectory(QStringFromPath(folder));
@@ -31,7 +31,9 @@ std::unique_ptr<QFileDialog> MakeTableFileDialog(QWidget* parent, TableFileDialo
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
     } else {
-        dialog->setWindowTitle(card ? QStringLiteral("Export Card as PDF") : QStringLiteral("Save As"));
+        dialog->setWindowTitle(kind == TableFileDialogKind::ExportSheet ? QStringLiteral("Export Sheet")
+                               : card                                   ? QStringLiteral("Export Card as PDF")
+                                                                        : QStringLiteral("Save As"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -47,6 +49,11 @@ std::optional<std::filesystem::path> ChooseTableFile(QWidget* parent, TableFileD
     auto dialog = MakeTableFileDialog(parent, kind, folder, suggested);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
     return PathFromQString(dialog->selectedFiles().constFirst());
+}
+
+std::filesystem::path WithPdfExtension(std::filesystem::path chosen) {
+    if (!chosen.has_extension()) chosen += ".pdf";
+    return chosen;
 }
 
 TableFileDialogHandler SetTableFileDialogHandler(TableFileDialogHandler handler) {

@@ -11,12 +11,12 @@ class QWidget;
 
 namespace zr::gui {
 
-enum class TableFileDialogKind { Open, SaveAs, ExportCard };
+enum class TableFileDialogKind { Open, SaveAs, ExportCard, ExportSheet };
 
 // The dialog as the File menu shows it, captioned "Open" or "Save As": table files only, opened in
 // `folder`, the extension "tbl" added to a bare name; Open takes only an existing file, Save As asks
-// before it replaces one and proposes the file name `suggested` in that folder. Export Card is the
-// same save dialog for the pager card's PDF.
+// before it replaces one and proposes the file name `suggested` in that folder. Export Card and
+// Export Sheet are the same save dialog for the pager card's and the fleet sheet's PDF.
 std::unique_ptr<QFileDialog> MakeTableFileDialog(QWidget* parent, TableFileDialogKind kind,
                                                  const std::filesystem::path& folder,
                                                  const std::filesystem::path& suggested = {});
@@ -25,6 +25,9 @@ std::unique_ptr<QFileDialog> MakeTableFileDialog(QWidget* parent, TableFileDialo
 std::optional<std::filesystem::path> ChooseTableFile(QWidget* parent, TableFileDialogKind kind,
                                                      const std::filesystem::path& folder,
                                                      const std::filesystem::path& suggested = {});
+
+// A record's file as chosen, ".pdf" added to a bare name as the dialog adds it.
+std::filesystem::path WithPdfExtension(std::filesystem::path chosen);
 
 using TableFileDialogHandler = std::function<std::optional<std::filesystem::path>(
     TableFileDialogKind kind, const std::filesystem::path& folder, const std::filesystem::path& suggested)>;

@@ -1,7 +1,10 @@
 // A pager card: one page that records what a pager is set to, filed with the station's equipment
-// records. Its labels are the window's and its values those the window shows after File > Open.
+// records. Its fields are grouped as the window's pages, with the window's labels and the values the
+// window shows; it says where those values come from, and ties itself to the fleet log by the
+// image's identity.
 #pragma once
 
+#include <QDateTime>
 #include <QPainter>
 #include <QString>
 #include <QStringList>
@@ -25,24 +28,45 @@ struct CardTable {
 };
 
 struct CardSource {
-    PagerImage image;       // as the window holds it after File > Open
-    QString fileName;
-    QString fileDate;       // the file's time of last change, as text
+    PagerImage image;                  // the values printed, as the window shows them
+    QString origin;                    // where they come from, as the card says it
+    std::optional<PagerImage> stored;  // the bytes as stored there (a file, a pager), for the checksum
+    QDateTime printed = QDateTime::currentDateTime();
+};
+
+// Where the window's image came from last, and what it and its source held right then.
+struct CardOrigin {
+    enum class Kind { StartUp, File, Read, Written };
+    Kind kind = Kind::StartUp;
+    std::filesystem::path file;  // File: the table file opened or saved
+    QDateTime time;              // Read, Written: when
+    PagerImage image;            // the window's image right after
+    PagerImage stored;           // the bytes there: the file's, or the pager's memory
 };
 
 // Where a tone stands in the standard tone table, as the tone table window shows it ("Mot 2, 3":
-// group header and digit), or "off-standard".
+// group header and digit; every place of a tone the table holds twice), or "off-standard".
 QString StandardTonePlace(std::uint16_t tenths);
 
-// The card's tables: the identity, then the window's four pages.
-std::vector<CardTable> CardTables(const PagerImage& image);
+// The card's tables: the pager's own lines (the top of the window and its tag), then the window's
+// four pages, the CALL page as its two boxes.
+std::vector<CardTable> CardTables(const CardSource& source);
 
-// The card of the image the window holds, with the name and date of the table file it came from.
-CardSource CardSourceOf(const PagerImage& image, const std::filesystem::path& file);
+// A table file's card, its values as File > Open shows them (`image`) and `stored` its bytes.
+CardSource FileCardSource(const std::filesystem::path& file, const PagerImage& image, const PagerImage& stored);
 
+// The card of the window's image: from its origin only while the image is still what it was then
+// (and a file still holds what was opened or saved); "edited, not saved" otherwise.
+CardSource WindowCardSource(const PagerImage& image, const CardOrigin& origin);
+
+// Lays the card out for a page of `page` points, portrait or landscape, everything on it.
 void PaintCard(QPainter& painter, const QSizeF& page, const CardSource& source);
 
-// The card as a PDF, or as a PNG image when `path` ends in ".png". Returns the reason it failed.
-std::optional<std::string> WriteCard(const std::filesystem::path& path, const CardSource& source, PaperSize paper);
+// The card as one PDF page, or as a PNG image.
+QByteArray CardDocument(const CardSource& source, const PageSetup& setup, PageFormat format);
+
+// Prints the card on a full-page device (a printer, a PDF writer), laid out for its page and
+// orientation.
+void PrintCard(QPagedPaintDevice& device, const CardSource& source);
 
 }  // namespace zr::report

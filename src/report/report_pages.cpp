@@ -8,19 +8,39 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <span>
 
+#include "printable_text.h"
 #include "safe_save.h"
 
 namespace zr::report {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
+void PaintPage(QPainter& painter, const QPaintDevice& device, const QSizeF& page, int index, const PagePainter& paint) {
+    painter.save();
+    const double scale = device.width() / page.width();
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, index);
+    painter.restore();
+}
+
+}  // namespace
 
 PaperSize LocalePaperSize() {
     return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? PaperSize::Letter : PaperSize::A4;
 }
 
 std::optional<PaperSize> PaperSizeNamed(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = Lower(name);
     if (lower == "a4") return PaperSize::A4;
     if (lower == "letter") return PaperSize::Letter;
     return std::nullopt;
@@ -33,51 +53,52 @@ QPageLayout LayoutOf(const PageSetup& setup) {
 
 QSizeF PagePoints(const PageSetup& setup) { return LayoutOf(setup).fullRect(QPageLayout::Point).size(); }
 
-namespace {
-
-void PaintPage(QPainter& painter, const QPaintDevice& device, const PageSetup& setup, int index,
-               const PagePainter& paint) {
-    painter.save();
-    const double scale = device.width() / PagePoints(setup).width();
-    painter.scale(scale, scale);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paint(painter, index);
-    painter.restore();
+std::optional<PageFormat> PageFormatNamed(std::string_view name) {
+    const std::string lower = Lower(name);
+    if (lower == "pdf") return PageFormat::Pdf;
+    if (lower == "png") return PageFormat::Png;
+    return std::nullopt;
 }
 
-std::optional<std::string> SaveBytes(const std::filesystem::path& path, const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    return files::SaveFileSafely(path, std::span(data, static_cast<std::size_t>(bytes.size())), files::Backup::None);
+std::optional<PageFormat> PageFormatOfName(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    if (extension.size() < 2) return std::nullopt;
+    return PageFormatNamed(std::string_view(extension).substr(1));
 }
 
-}  // namespace
+std::filesystem::path NumberedPagePath(const std::filesystem::path& path, int index, int count) {
+    const auto digits = static_cast<int>(std::to_string(std::max(count, 1)).size());
+    std::string number = std::to_string(index + 1);
+    number.insert(0, static_cast<std::size_t>(std::max(0, digits - static_cast<int>(number.size()))), '0');
+    auto numbered = path;
+    numbered.replace_filename(path.stem().string() + "-" + number + path.extension().string());
+    return numbered;
+}
 
-void PaintPages(QPagedPaintDevice& device, const PageSetup& setup, int pages, const PagePainter& paint) {
+void PaintPages(QPagedPaintDevice& device, const QSizeF& page, int pages, const PagePainter& paint) {
     QPainter painter(&device);
     for (int index = 0; index < pages; ++index) {
         if (index > 0) device.newPage();
-        PaintPage(painter, device, setup, index, paint);
+        PaintPage(painter, device, page, index, paint);
     }
 }
 
-std::optional<std::string> WritePdf(const std::filesystem::path& path, const PageSetup& setup, int pages,
-                                    const PagePainter& paint, const QString& title) {
+QByteArray PdfDocument(const PageSetup& setup, int pages, const PagePainter& paint, const QString& title) {
     QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
         writer.setPageLayout(LayoutOf(setup));
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("ZR250Pro"));
-        PaintPages(writer, setup, pages, paint);
+        PaintPages(writer, PagePoints(setup), pages, paint);
     }
-    return SaveBytes(path, bytes);
+    return bytes;
 }
 
-std::optional<std::string> WritePng(const std::filesystem::path& path, const PageSetup& setup, const PagePainter& paint,
-                                    int dpi) {
+QByteArray PngPage(const PageSetup& setup, int index, const PagePainter& paint, int dpi) {
     const QSizeF points = PagePoints(setup);
     QImage image((points * dpi / 72.0).toSize(), QImage::Format_RGB32);
     image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
@@ -85,13 +106,19 @@ std::optional<std::string> WritePng(const std::filesystem::path& path, const Pag
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        PaintPage(painter, image, setup, 0, paint);
+        PaintPage(painter, image, points, index, paint);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return std::string("the image could not be encoded");
-    return SaveBytes(path, bytes);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::optional<std::string> SaveBytes(const std::filesystem::path& path, const QByteArray& bytes) {
+    if (bytes.isEmpty()) return std::string("the page could not be encoded");
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    return files::SaveFileSafely(path, std::span(data, static_cast<std::size_t>(bytes.size())), files::Backup::None);
 }
 
 QFont ReportFont(double points, bool bold) {
@@ -105,8 +132,77 @@ QFont ReportFont(double points, bool bold) {
     return font;
 }
 
+QFont ReportMonoFont(double points) {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setPixelSize(std::max(1, static_cast<int>(points + 0.5)));
+    return font;
+}
+
+QString PrintableName(const std::string& bytes) {
+    std::string shown;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        bool valid = length > 0 && i + length <= bytes.size();
+        for (std::size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+        if (!valid) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", lead);  // as the command line escapes a byte
+            shown += escape;
+            ++i;
+            continue;
+        }
+        shown += length == 1 ? EscapeControlBytes(bytes.substr(i, 1)) : bytes.substr(i, length);
+        i += length;
+    }
+    return QString::fromStdString(shown);
+}
+
+QString PrintedText(const QDateTime& printed) {
+    return QStringLiteral("Printed %1").arg(printed.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+}
+
 QString Fitted(const QFont& font, const QString& text, double width) {
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+}
+
+QStringList Wrapped(const QFont& font, const QString& text, double width) {
+    const QFontMetricsF metrics(font);
+    const auto fits = [&](const QString& candidate) { return metrics.horizontalAdvance(candidate) <= width; };
+    if (!text.contains(QLatin1Char('\n')) && fits(text)) return {text.simplified()};
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(candidate)) {
+            line = candidate;
+            continue;
+        }
+        if (!line.isEmpty()) lines << line;
+        line.clear();
+        // A word wider than a line goes over as many lines as it needs, a character at a time.
+        for (const QChar c : word) {
+            if (!line.isEmpty() && !fits(line + c)) {
+                lines << line;
+                line.clear();
+            }
+            line += c;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty()) lines << line;
+    return lines;
+}
+
+QString ShrunkOrCut(QFont& font, const QString& text, double width, double smallest) {
+    const auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(text) <= width; };
+    if (fits()) return text;
+    font.setStretch(QFont::Condensed);
+    for (int pixels = font.pixelSize(); !fits() && pixels > smallest; font.setPixelSize(--pixels)) {
+    }
+    if (fits()) return text;
+    return QFontMetricsF(font).elidedText(text, Qt::ElideMiddle, width);
 }
 
 }  // namespace zr::report

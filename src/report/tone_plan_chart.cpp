@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <utility>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "decoder_bandwidth.h"
-#include "number_text.h"
 #include "report_pages.h"
 #include "standard_tones.h"
 
@@ -16,81 +17,218 @@ namespace zr::report {
 
 namespace {
 
-// The axis runs a little beyond the standard table so that the outermost bands are whole.
-constexpr double kAxisLowHz = kLowestStandardTone / 10.0 * 0.95;
-constexpr double kAxisHighHz = kHighestStandardTone / 10.0 * 1.05;
 constexpr double kRowHeight = 9;
 constexpr double kAxisHeight = 22;
-constexpr double kNameWidth = 90;
+// The rows' names take the room the longest needs, up to a quarter of the chart.
+constexpr double kNamePoints = 7;
+constexpr double kLeastNameWidth = 60;
+constexpr double kMostNameShare = 0.25;
+constexpr double kLabelPoints = 6.5;
 const QColor kMarked(200, 30, 30);
+const QColor kLabelText(150, 0, 0);
+constexpr int kTicks[] = {50, 100, 150, 200, 250, 300, 400, 500, 600, 700, 800, 1000, 1200, 1500, 2000, 2500, 3000, 3500, 4000, 5000, 6000};
 
-// One switched-on tone of a unit, a band as wide as the unit's decoder bandwidth either way.
-struct ToneBand {
-    std::size_t slot = 0;
-    double hz = 0;
-    double percent = 0;  // 0 when the bandwidth byte selects none
-};
+bool IsCallTone(const PlanTone& tone) { return tone.field.kind != ToneKind::Group; }
 
-std::vector<ToneBand> SwitchedOnBands(const PagerImage& image) {
-    const double percent = DecoderBandwidthPercent(image).value_or(0);
-    std::vector<ToneBand> bands;
+// The roster keys that set a tone's band: its call's or group call's switch and tones.
+bool KeySetsTone(const std::string& key, ToneField field) {
+    const bool group = field.kind == ToneKind::Group;
+    const std::string prefix = (group ? "group" : "call") + std::to_string(field.index) + ".";
+    if (key.rfind(prefix, 0) != 0) return false;
+    const std::string rest = key.substr(prefix.size());
+    return rest == "on" || (group ? rest == "tone" : rest == "tone1" || rest == "tone2");
+}
+
+double Percent(const UnitImage& unit) { return DecoderBandwidthPercent(unit.image).value_or(0.0); }
+
+}  // namespace
+
+bool BandwidthCellRefused(const UnitImage& unit) {
+    return std::any_of(unit.refusals.begin(), unit.refusals.end(),
+                       [](const CellRefusal& cell) { return cell.key == "decoder_bandwidth"; });
+}
+
+bool ToneCellRefused(const UnitImage& unit, ToneField field) {
+    return std::any_of(unit.refusals.begin(), unit.refusals.end(),
+                       [&](const CellRefusal& cell) { return KeySetsTone(cell.key, field); });
+}
+
+QString ChartRowName(const std::vector<UnitImage>& units, std::size_t unit) {
+    return QStringLiteral("%1 %2").arg(unit + 1).arg(PrintableName(units[unit].name));
+}
+
+TonePlanChart::TonePlanChart(const std::vector<UnitImage>& units, const std::vector<PlanProblem>& problems)
+    : units_(units), marks_(units.size()) {
+    // Every tone of every problem is marked with its number; of a group call sounded by a call,
+    // only the units whose call sounds it: a group shared by the whole fleet would mark every row.
+    for (std::size_t p = 0; p < problems.size(); ++p) {
+        const auto& tones = problems[p].tones;
+        const bool calls = std::any_of(tones.begin(), tones.end(), IsCallTone);
+        std::set<std::size_t> callers;
+        for (const auto& tone : tones)
+            if (IsCallTone(tone)) callers.insert(tone.unit);
+        for (const auto& tone : tones) {
+            if (tone.unit >= units.size()) continue;
+            if (calls && !IsCallTone(tone) && !callers.contains(tone.unit)) continue;
+            const std::pair mark{ToneSlot(tone.field), p};
+            auto& row = marks_[tone.unit];
+            if (std::find(row.begin(), row.end(), mark) == row.end()) row.push_back(mark);
+        }
+    }
+    // The axis spans the standard tone table and every band drawn, User Mode's tones included.
+    lowHz_ = kLowestStandardTone / 10.0 * 0.95;
+    highHz_ = kHighestStandardTone / 10.0 * 1.05;
+    for (std::size_t u = 0; u < units.size(); ++u)
+        for (const Band& band : BandsOf(u)) {
+            lowHz_ = std::min(lowHz_, band.left * 0.97);
+            highHz_ = std::max(highHz_, band.right * 1.03);
+        }
+    lowHz_ = std::max(lowHz_, 20.0);
+    const QFontMetricsF names(ReportFont(kNamePoints));
+    nameWidth_ = kLeastNameWidth;
+    for (std::size_t u = 0; u < units.size(); ++u)
+        nameWidth_ = std::max(nameWidth_, names.horizontalAdvance(RowName(u)) + 6);
+}
+
+QString TonePlanChart::RowName(std::size_t unit) const {
+    return ChartRowName(units_, unit) + (units_[unit].refusals.empty() ? QString() : QStringLiteral(" (refused)"));
+}
+
+double TonePlanChart::NameWidth(const QRectF& area) const { return std::min(nameWidth_, area.width() * kMostNameShare); }
+
+std::size_t TonePlanChart::RowsFitting(double height) {
+    return static_cast<std::size_t>(std::max(0.0, (height - 2 * kAxisHeight) / kRowHeight));
+}
+
+double TonePlanChart::Height(std::size_t rows, bool axisAbove) {
+    return (axisAbove ? 2 : 1) * kAxisHeight + static_cast<double>(rows) * kRowHeight;
+}
+
+double TonePlanChart::AxisHeight() { return kAxisHeight; }
+
+QRectF TonePlanChart::Plot(const QRectF& area, std::size_t rows, bool axisAbove) const {
+    const double names = NameWidth(area);
+    return {area.left() + names, area.top() + (axisAbove ? kAxisHeight : 0), area.width() - names - 4,
+            static_cast<double>(rows) * kRowHeight};
+}
+
+double TonePlanChart::X(const QRectF& plot, double hz) const {
+    const double share = std::log(std::max(hz, 1.0) / lowHz_) / std::log(highHz_ / lowHz_);
+    return plot.left() + plot.width() * std::clamp(share, 0.0, 1.0);
+}
+
+std::vector<TonePlanChart::Band> TonePlanChart::BandsOf(std::size_t unit) const {
+    const UnitImage& u = units_[unit];
+    const double percent = Percent(u);
+    std::vector<Band> bands;
+    // A band is as wide as the decoder takes: a refused bandwidth leaves no band to draw.
+    if (BandwidthCellRefused(u)) return bands;
     for (std::size_t slot = 1; slot <= kToneSlots; ++slot) {
         const ToneField field = ToneFieldOfSlot(slot);
-        if (ToneSwitchedOn(image, field)) bands.push_back({slot, ToneTenths(image, field) / 10.0, percent});
+        if (!ToneSwitchedOn(u.image, field) || ToneCellRefused(u, field)) continue;
+        const double hz = ToneTenths(u.image, field) / 10.0;
+        bands.push_back({slot, hz * (1 - percent / 100), hz * (1 + percent / 100)});
     }
     return bands;
 }
 
-double Low(const ToneBand& band) { return band.hz * (1 - band.percent / 100); }
-double High(const ToneBand& band) { return band.hz * (1 + band.percent / 100); }
-
-// Each tone's mark: the number in the problem list (from 1) of the first problem it is in.
-std::map<std::pair<std::size_t, std::size_t>, std::size_t> ProblemNumbers(const std::vector<PlanProblem>& problems) {
-    std::map<std::pair<std::size_t, std::size_t>, std::size_t> numbers;
-    for (std::size_t i = 0; i < problems.size(); ++i)
-        for (const auto& tone : problems[i].tones) numbers.try_emplace({tone.unit, ToneSlot(tone.field)}, i + 1);
-    return numbers;
+std::vector<TonePlanChart::Label> TonePlanChart::RowLabels(const QRectF& plot, const QRectF& area, std::size_t unit,
+                                                           double top) const {
+    // Each problem once a row, beside its bands there: the leftmost edge and the rightmost edge.
+    const UnitImage& u = units_[unit];
+    const double percent = Percent(u);
+    std::map<std::size_t, std::pair<double, double>> spans;
+    for (const auto& [slot, problem] : marks_[unit]) {
+        const double hz = ToneTenths(u.image, ToneFieldOfSlot(slot)) / 10.0;
+        const double left = X(plot, hz * (1 - percent / 100)), right = X(plot, hz * (1 + percent / 100));
+        auto [at, added] = spans.try_emplace(problem, left, right);
+        if (!added) at->second = {std::min(at->second.first, left), std::max(at->second.second, right)};
+    }
+    struct Placed {
+        double bandLeft, bandRight;
+        std::size_t problem;
+        double left, width;
+    };
+    std::vector<Placed> placed;
+    const QFontMetricsF metrics(ReportFont(kLabelPoints));
+    for (const auto& [problem, span] : spans)
+        placed.push_back({span.first, span.second, problem, 0,
+                          metrics.horizontalAdvance(QStringLiteral("#%1").arg(problem + 1)) + 3});
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return std::tie(a.bandRight, a.problem) < std::tie(b.bandRight, b.problem); });
+    constexpr double kGap = 1.5;
+    // Right of their bands, side by side.
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        placed[i].left = std::max(placed[i].bandRight + kGap, i ? placed[i - 1].left + placed[i - 1].width + kGap : 0.0);
+    // When the last would run past the chart's edge, the fewest last ones that can stand left of their
+    // bands, side by side, do so; else the last ones move back from the edge.
+    const std::size_t count = placed.size();
+    const auto end = [&](std::size_t i) { return placed[i].left + placed[i].width; };
+    if (count && end(count - 1) > area.right()) {
+        std::size_t past = 0;
+        while (end(past) <= area.right()) ++past;
+        bool moved = false;
+        for (std::size_t k = past + 1; k-- > 0 && !moved;) {
+            std::vector<double> lefts(count);
+            double limit = placed[count - 1].bandLeft;
+            for (std::size_t i = count; i-- > k;) {
+                limit = std::min(limit, placed[i].bandLeft) - kGap;
+                lefts[i] = limit - placed[i].width;
+                limit = lefts[i];
+            }
+            if (lefts[k] < (k ? end(k - 1) + kGap : plot.left())) continue;
+            for (std::size_t i = k; i < count; ++i) placed[i].left = lefts[i];
+            moved = true;
+        }
+        for (std::size_t i = count; !moved && i-- > 0;) {
+            const double edge = i + 1 == count ? area.right() : placed[i + 1].left - kGap;
+            if (end(i) > edge) placed[i].left = edge - placed[i].width;
+        }
+    }
+    // Never over one another, whatever the bands leave room for.
+    for (std::size_t i = 1; i < placed.size(); ++i)
+        placed[i].left = std::max(placed[i].left, placed[i - 1].left + placed[i - 1].width + kGap);
+    std::vector<Label> labels;
+    for (const Placed& p : placed) labels.push_back({p.problem, unit, QRectF(p.left, top + 0.5, p.width, kRowHeight - 1)});
+    return labels;
 }
 
-double AxisX(const QRectF& plot, double hz) {
-    const double share = std::log(hz / kAxisLowHz) / std::log(kAxisHighHz / kAxisLowHz);
-    return plot.left() + plot.width() * std::clamp(share, 0.0, 1.0);
-}
-
-}  // namespace
-
-std::size_t ChartRowsFitting(double height) {
-    return static_cast<std::size_t>(std::max(0.0, (height - 2 * kAxisHeight) / kRowHeight));
-}
-
-double ChartHeight(std::size_t rows) { return 2 * kAxisHeight + static_cast<double>(rows) * kRowHeight; }
-
-void PaintTonePlanChart(QPainter& painter, const QRectF& area, const std::vector<UnitImage>& units,
-                        const std::vector<PlanProblem>& problems, std::size_t first, std::size_t count) {
-    const std::size_t last = std::min(units.size(), first + count);
-    const double rows = static_cast<double>(last - first);
-    const QRectF plot(area.left() + kNameWidth, area.top() + kAxisHeight, area.width() - kNameWidth - 4,
-                      rows * kRowHeight);
+void TonePlanChart::PaintTicks(QPainter& painter, const QRectF& plot, bool above, bool below) const {
     const QFont small = ReportFont(7);
     painter.setFont(small);
+    bool first = true;
+    for (const int hz : kTicks) {
+        if (hz < lowHz_ || hz > highHz_) continue;
+        const double x = X(plot, hz);
+        painter.setPen(QPen(Qt::gray, 0.5));
+        painter.drawLine(QPointF(x, plot.top() - (above ? 3 : 0)), QPointF(x, plot.bottom() + (below ? 3 : 0)));
+        painter.setPen(Qt::black);
+        const QString label = QString::number(hz) + (first ? QStringLiteral(" Hz") : QString());
+        first = false;
+        const double w = QFontMetricsF(small).horizontalAdvance(label);
+        if (above) painter.drawText(QPointF(x - w / 2, plot.top() - 6), label);
+        if (below) painter.drawText(QPointF(x - w / 2, plot.bottom() + 12), label);
+    }
+}
 
-    // The standard tones as faint lines, the axis labelled in hertz at the top and the bottom.
+void TonePlanChart::PaintAxis(QPainter& painter, const QRectF& area) const {
+    const QRectF plot = Plot(QRectF(area.left(), area.top(), area.width(), kAxisHeight), 0, true);
+    PaintTicks(painter, plot, true, false);
+}
+
+void TonePlanChart::Paint(QPainter& painter, const QRectF& area, std::size_t first, std::size_t count,
+                          bool axisAbove) const {
+    const std::size_t last = std::min(units_.size(), first + count);
+    const double rows = static_cast<double>(last - first);
+    const QRectF plot = Plot(area, last - first, axisAbove);
+
+    // The standard tones as faint lines, the axis labelled in hertz.
     painter.setPen(QPen(QColor(225, 225, 225), 0.4));
     for (const auto tone : kSortedStandardTones) {
-        const double x = AxisX(plot, tone / 10.0);
+        const double x = X(plot, tone / 10.0);
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
-    static constexpr int kTicks[] = {300, 400, 500, 600, 700, 800, 1000, 1200, 1500, 2000, 2500};
-    for (const int hz : kTicks) {
-        const double x = AxisX(plot, hz);
-        painter.setPen(QPen(Qt::gray, 0.5));
-        painter.drawLine(QPointF(x, plot.top() - 3), QPointF(x, plot.bottom() + 3));
-        painter.setPen(Qt::black);
-        const QString label = QString::number(hz) + (hz == 300 ? QStringLiteral(" Hz") : QString());
-        const double w = QFontMetricsF(small).horizontalAdvance(label);
-        painter.drawText(QPointF(x - w / 2, plot.top() - 6), label);
-        painter.drawText(QPointF(x - w / 2, plot.bottom() + 12), label);
-    }
+    PaintTicks(painter, plot, axisAbove, true);
 
     // Only the rows in view are painted: a fleet of thousands scrolls in the window.
     std::size_t from = first, to = last;
@@ -102,27 +240,37 @@ void PaintTonePlanChart(QPainter& painter, const QRectF& area, const std::vector
         from = row(view.top());
         to = std::min(last, row(view.bottom()) + 1);
     }
-    const auto numbers = ProblemNumbers(problems);
+    const QFont labelFont = ReportFont(kLabelPoints);
     for (std::size_t u = from; u < to; ++u) {
         const double top = plot.top() + static_cast<double>(u - first) * kRowHeight;
         if ((u - first) % 2 == 1) painter.fillRect(QRectF(area.left(), top, area.width(), kRowHeight), QColor(246, 246, 246));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(area.left(), top, kNameWidth - 6, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         Fitted(small, QString::fromStdString(units[u].name), kNameWidth - 6));
-        std::map<std::size_t, double> labels;  // each problem's number once a row, right of its last band
-        for (const auto& band : SwitchedOnBands(units[u].image)) {
-            double left = AxisX(plot, Low(band)), right = AxisX(plot, High(band));
+        // A name longer than its room shrinks, and only then loses its middle: its number in the
+        // roster, its start and its end stay.
+        QFont font = ReportFont(kNamePoints);
+        const double room = plot.left() - area.left() - 6;
+        const QString name = ShrunkOrCut(font, RowName(u), room, 5);
+        painter.setFont(font);
+        painter.setPen(units_[u].refusals.empty() ? Qt::black : kMarked);
+        painter.drawText(QRectF(area.left(), top, room, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+
+        const auto& marks = marks_[u];
+        for (const Band& band : BandsOf(u)) {
+            double left = X(plot, band.left), right = X(plot, band.right);
             if (right - left < 1.5) left -= 0.75, right += 0.75;  // a narrow decoder still shows
-            const auto mark = numbers.find({u, band.slot});
-            const bool marked = mark != numbers.end();
+            const bool marked = std::any_of(marks.begin(), marks.end(), [&](const auto& m) { return m.first == band.slot; });
             painter.setPen(marked ? QPen(Qt::black, 0.6) : Qt::NoPen);
             painter.setBrush(marked ? kMarked : QColor(40, 90, 170));
             painter.drawRect(QRectF(left, top + 1.5, right - left, kRowHeight - 3));
-            if (marked) labels[mark->second] = std::max(labels[mark->second], right);
         }
-        painter.setPen(kMarked);
-        for (const auto& [number, right] : labels)
-            painter.drawText(QPointF(right + 2, top + kRowHeight - 2), QStringLiteral("#%1").arg(number));
+        // Numbers on a light ground of their own, readable over any band.
+        painter.setFont(labelFont);
+        for (const Label& label : RowLabels(plot, area, u, top)) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 255, 255, 225));
+            painter.drawRect(label.box);
+            painter.setPen(kLabelText);
+            painter.drawText(label.box, Qt::AlignCenter, QStringLiteral("#%1").arg(label.problem + 1));
+        }
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 0.5));

@@ -328,7 +328,7 @@ TEST_F(FleetWrite, AResumeAfterACorrectionWritesTheCorrectedImageEvenWhenTheSums
         Simulator simulator(dir, {});
         log = (dir / (std::to_string(c.what.size()) + ".csv")).string();
         for (const auto& [row, frequency] : {std::pair{c.before, c.baseBefore}, {c.after, c.baseAfter}}) {
-            ASSERT_EQ(Cli({"set", base, "frequency=" + frequency, "-o", base}).status, 0);
+            ASSERT_EQ(Cli({"set", base, "frequency=" + frequency}).status, 0);
             std::ofstream(roster) << c.header << "\n" << row << "\n";
             const auto run = Write(simulator.link(), {"--out", out});
             EXPECT_EQ(run.status, 0) << run.err;

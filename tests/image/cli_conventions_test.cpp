@@ -3,43 +3,21 @@
 // and completion.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <map>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 
 #include "pager_image.h"
+#include "shell_run.h"
 #include "temp_dir.h"
 
 namespace zr {
 namespace {
 
 using testing::ReadAll;
+using testing::RunShell;
 using testing::TempDir;
 using testing::WriteAll;
-
-const std::string kCli = ZR250PRO_CLI;
-
-struct Shell {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs a shell command line; $CLI names zr250pro-cli.
-Shell RunShell(const std::string& line, const TempDir& dir) {
-    const auto err = dir / "stderr";
-    const std::string command = "CLI=" + kCli + "; cd " + dir.path().string() + " && { " + line + "; } 2>" + err.string();
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    const auto errBytes = ReadAll(err);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, {errBytes.begin(), errBytes.end()}};
-}
 
 std::string AsText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -107,6 +85,46 @@ TEST(CliConventions, OutputThatCannotBeWrittenFailsTheCommand) {
     const auto closed = RunShell("{ sleep 0.3; $CLI show d.tbl; echo $? > status; } | true; sleep 0.6; cat status", dir);
     EXPECT_EQ(closed.out, "1\n");
     EXPECT_NE(closed.err.find("cannot write standard output: Broken pipe"), std::string::npos) << closed.err;
+}
+
+// No command writes over one of its own inputs: not under the same name, not through a link. It
+// says so, writes nothing and ends as a usage error.
+TEST(CliConventions, AnOutputIsNeverOneOfTheCommandsInputs) {
+    TempDir dir;
+    ASSERT_EQ(RunShell("$CLI default -o base.tbl && cp base.tbl v.tbl && ln -s v.tbl v-link.pdf && "
+                       "ln -s v.tbl v-link.tbl && ln v.tbl v-hard.wav && ln -s r.csv r-link.pdf",
+                       dir)
+                  .status,
+              0);
+    // A unit named "base": its kept image would be base.tbl in the folder the base is in.
+    WriteAll(dir / "r.csv", {'u', 'n', 'i', 't', '\n', 'b', 'a', 's', 'e', '\n'});
+    const std::vector<std::string> lines{
+        "$CLI card v.tbl -o v.tbl",
+        "$CLI card v.tbl -o v-link.pdf",
+        "$CLI roster sheet base.tbl r.csv -o r.csv",
+        "$CLI roster sheet base.tbl r.csv -o r-link.pdf",
+        "$CLI roster sheet base.tbl r.csv --log v.tbl -o v-link.pdf",
+        "$CLI seal v.tbl -o v-link.tbl",
+        "$CLI set v.tbl -o v.tbl battery_save=20",
+        "$CLI page v.tbl --call 1 -o v-hard.wav",
+        "$CLI roster page base.tbl r.csv base -o r.csv",
+        "$CLI write --port ./no-port v.tbl -o v-link.tbl",
+        "$CLI verify --port ./no-port v.tbl --trace v.tbl",
+        "$CLI roster write --port ./no-port base.tbl r.csv --log r.csv",
+        "$CLI roster write --port ./no-port base.tbl r.csv --log log.csv --out .",
+        "$CLI roster verify --port ./no-port base.tbl r.csv --log base.tbl",
+        "$CLI roster read --port ./no-port --out kept --base base.tbl --roster base.tbl",
+    };
+    const auto before = [&] { return std::vector{ReadAll(dir / "base.tbl"), ReadAll(dir / "v.tbl"), ReadAll(dir / "r.csv")}; };
+    const auto kept = before();
+    for (const auto& line : lines) {
+        const auto run = RunShell(line, dir);
+        EXPECT_EQ(run.status, 2) << line << ": " << run.err;
+        EXPECT_NE(run.err.find("is the same file as the input"), std::string::npos) << line << ": " << run.err;
+        EXPECT_EQ(before(), kept) << line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "log.csv"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "kept"));
 }
 
 TEST(CliConventions, DiffSaysEqualDifferentOrTrouble) {
@@ -190,7 +208,7 @@ TEST(CliConventions, EveryProgramTellsItsVersion) {
 
 // What bash completion offers for a command line ending at the cursor.
 std::string Complete(const std::string& words, const TempDir& dir) {
-    const std::string script = "export ZR250PRO_PORTS=ttyUSB7:./sim-port; PATH=" + std::filesystem::path(kCli).parent_path().string() + ":$PATH; source " +
+    const std::string script = "export ZR250PRO_PORTS=ttyUSB7:./sim-port; PATH=" + std::filesystem::path(ZR250PRO_CLI).parent_path().string() + ":$PATH; source " +
                                ZR250PRO_COMPLETION + "; COMP_WORDS=(" + words + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
                                "_zr250pro_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
     const auto file = dir / "complete.sh";

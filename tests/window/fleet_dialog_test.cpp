@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -20,7 +22,10 @@
 #include <fstream>
 #include <thread>
 
+#include "temp_dir.h"
+
 #include "fleet_dialog.h"
+#include "pdf_text.h"
 #include "pager_simulator.h"
 #include "roster.h"
 #include "table_files.h"
@@ -121,6 +126,7 @@ private slots:
     void writesTwoUnitsIntoTheSimulatedFleet();
     void tonePlanProblemsAreMarkedAndAskedAbout();
     void tonePlanChartMarksOverlappingBands();
+    void exportSheetWritesTheSheetAsNamedAndNeverOverItsInputs();
     void verifyAllFindsThePagerThatStrayedFromThePlan();
     void readAllKeepsEveryPagerAndItsRoster();
     void fitsAnEightHundredBySixHundredScreen();
@@ -228,6 +234,59 @@ void FleetDialogTest::tonePlanChartMarksOverlappingBands() {
     };
     QVERIFY(redPixels("unit,call1.tone1,call1.tone2\nP-01,349.0,600.9\nP-02,389.0,1500.0\n") == 0);
     QVERIFY(redPixels("unit,call1.tone1,call1.tone2\nP-01,349.0,600.9\nP-02,349.0,602.0\n") > 0);
+}
+
+// Export Sheet... names a bare file a PDF, as Export Card does, and never writes over the base, the
+// roster or the log; the chart's Hz axis stays in view while its rows scroll.
+void FleetDialogTest::exportSheetWritesTheSheetAsNamedAndNeverOverItsInputs() {
+    std::string roster = "unit,call1.tone1\n";
+    for (int n = 1; n <= 60; ++n) roster += "P-" + std::to_string(n) + "," + std::to_string(300 + 20 * n) + ".0\n";
+    FleetFiles files(roster.c_str());
+    MessageRecorder messages;
+    zr::test::FileDialogAnswers dialogs;
+    // The file dialog of a build without the dialogs' seam is sent away, so that the test ends.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) chooser->reject();
+    });
+    watchdog.start(500);
+    zr::TCommPort port;
+    zr::gui::FleetDialog dialog(port, "/nonexistent/port", files.Path(""));
+    files.FillIn(dialog);
+    Child<QCheckBox>(dialog, "chkUserMode")->setChecked(true);
+    dialog.resize(900, 700);
+    dialog.show();
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnCheck"), Qt::LeftButton);
+    messages.Clear();
+
+    dialogs.choices.push_back(files.Path("fleet sheet"));
+    Child<QPushButton>(dialog, "btnExportSheet")->click();
+    QVERIFY(zr::testing::PdfPages(files.Path("fleet sheet.pdf")).size() >= 3);
+    QVERIFY(!std::filesystem::exists(files.Path("fleet sheet")));
+    QVERIFY(messages.messages.empty());
+
+    const auto kept = zr::testing::ReadAll(files.Path("fleet.csv"));
+    dialogs.choices.push_back(files.Path("fleet.csv"));
+    Child<QPushButton>(dialog, "btnExportSheet")->click();
+    QCOMPARE(messages.messages.size(), std::size_t{1});
+    QVERIFY(messages.Texts()[0].find("an input of the sheet") != std::string::npos);
+    QCOMPARE(zr::testing::ReadAll(files.Path("fleet.csv")), kept);
+
+    auto* axis = Child<QWidget>(dialog, "TonePlanAxis");
+    auto* rows = Child<QWidget>(dialog, "TonePlanChart");
+    const QPoint axisAt = axis->mapTo(&dialog, QPoint());
+    const int rowsAt = rows->mapTo(&dialog, QPoint()).y();
+    auto* scroll = qobject_cast<QScrollArea*>(rows->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QVERIFY(rows->mapTo(&dialog, QPoint()).y() < rowsAt);  // the rows scrolled ...
+    QCOMPARE(axis->mapTo(&dialog, QPoint()), axisAt);      // ... under an axis that did not
+    const QImage ticks = axis->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < ticks.height(); ++y)
+        for (int x = 0; x < ticks.width(); ++x)
+            if (ticks.pixelColor(x, y).lightness() < 100) ++dark;
+    QVERIFY(dark > 50);  // its hertz labels
 }
 
 // The fleet is written with P-02's call 1 on 569.1 Hz (P-01's first Write refused, then tried

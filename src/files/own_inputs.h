@@ -1,0 +1,17 @@
+// An output never replaces one of its own command's inputs: a card written over the table file it
+// describes, or a sheet over its roster, would leave the technician with neither. The same file is
+// the same whatever name reaches it: a symbolic link, a hard link, another spelling of the path.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace zr::files {
+
+// The input among `inputs` that `output` would write over; nothing when it is none of them. Empty
+// names and "-" (standard input or output) stand for no file.
+std::optional<std::filesystem::path> InputAtOutput(const std::filesystem::path& output,
+                                                   const std::vector<std::filesystem::path>& inputs);
+
+}  // namespace zr::files
