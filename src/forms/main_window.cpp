@@ -309,6 +309,12 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+#ifdef ZR250PRO_HAVE_TEST_PAGES
+    if (watched == testPage_ && event->type() == QEvent::WindowActivate && !TakePendingEntry()) {
+        ReactivateAfterModal();  // back to the refused entry
+        return false;
+    }
+#endif
     if (watched == progressPanel_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         StatusBar1DrawPanel();
     } else if (watched == ui->lblHelp) {
@@ -392,7 +398,7 @@ void MainWindow::OpenO1Click() {
 }
 
 void MainWindow::SaveS1Click() {
-    if (busy_) return;
+    if (busy_ || !TakePendingEntry()) return;
     if (zr::SaveNeedsDefaultTableQuestion(saveTarget_) &&
         ShowMessageBox(zr::DefaultTableQuestion()) != zr::MessageAnswer::Yes)
         return;
@@ -400,7 +406,7 @@ void MainWindow::SaveS1Click() {
 }
 
 void MainWindow::SaveAs1Click() {
-    if (busy_) return;
+    if (busy_ || !TakePendingEntry()) return;
     const std::filesystem::path target(saveTarget_);
     const auto path = zr::gui::ChooseTableFile(this, zr::gui::TableFileDialogKind::SaveAs,
                                                zr::SaveAsFolder(target, startDirectory_), target.filename());
@@ -417,7 +423,7 @@ void MainWindow::SaveAs1Click() {
 
 // The fleet dialog has the port for as long as it is open, as a transfer has.
 void MainWindow::ProgramFleetClick() {
-    if (busy_) return;
+    if (busy_ || !TakePendingEntry()) return;
     busy_ = true;
     const std::size_t selected = SelectedPortIndex();
     {
@@ -436,7 +442,13 @@ void MainWindow::ProgramFleetClick() {
 #ifdef ZR250PRO_HAVE_TEST_PAGES
 // Pager > Test Page...: beside the window, which stays usable while a page plays.
 void MainWindow::TestPageClick() {
-    if (!testPage_) testPage_ = new zr::gui::TestPageDialog(image_, this);
+    if (!TakePendingEntry()) return;
+    if (!testPage_) {
+        testPage_ = new zr::gui::TestPageDialog(image_, this);
+        // Back in the window, a field may be edited while the page stays open: going over to the
+        // page again is going to use the image.
+        testPage_->installEventFilter(this);
+    }
     testPage_->show();
     testPage_->raise();
     testPage_->activateWindow();
@@ -484,8 +496,16 @@ void MainWindow::RunDeviceOperation(Operation operation) {
 }
 
 void MainWindow::Read1Click() { RunDeviceOperation(zr::ReadPager); }
-void MainWindow::Write1Click() { RunDeviceOperation(zr::WritePager); }
-void MainWindow::Verify1Click() { RunDeviceOperation(zr::VerifyPager); }
+
+void MainWindow::Write1Click() {
+    if (busy_ || !TakePendingEntry()) return;
+    RunDeviceOperation(zr::WritePager);
+}
+
+void MainWindow::Verify1Click() {
+    if (busy_ || !TakePendingEntry()) return;
+    RunDeviceOperation(zr::VerifyPager);
+}
 
 // ---- edit modes and the Advance Setting page
 

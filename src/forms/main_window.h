@@ -85,6 +85,9 @@ public:
 
     // Every load of an image ends here: the editor shows the image, then the call tones once more.
     void FinishImageLoad();
+    // Every command that uses the image runs this first: the entry still being typed in the focused
+    // field is taken, or refused with its message; false when refused, and the command stops.
+    bool TakePendingEntry();
 
     // What the field editors provide (filled in with the field editors).
     void LoadImageIntoEditor();

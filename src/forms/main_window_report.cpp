@@ -13,7 +13,7 @@ zr::report::PageSetup CardSetup() { return {zr::report::LocalePaperSize(), QPage
 }  // namespace
 
 void MainWindow::Print1Click() {
-    if (busy_) return;
+    if (busy_ || !TakePendingEntry()) return;
     const auto setup = CardSetup();
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
@@ -30,7 +30,7 @@ void MainWindow::Print1Click() {
 }
 
 void MainWindow::ExportCard1Click() {
-    if (busy_) return;
+    if (busy_ || !TakePendingEntry()) return;
     const auto suggested =
         (cardFile_.empty() ? std::filesystem::path("card") : cardFile_.filename().replace_extension()).concat(".pdf");
     const auto target =
