@@ -61,7 +61,7 @@ FleetSheetPanel::FleetSheetPanel(QWidget* parent) : QWidget(parent) {
     scroll_->setMinimumHeight(48);
     layout->addWidget(scroll_, 1);
     auto* buttons = new QVBoxLayout;
-    btnExportSheet_ = new QPushButton(QStringLiteral("Export &Sheet..."), this);
+    btnExportSheet_ = new QPushButton(QStringLiteral("E&xport Sheet..."), this);
     btnExportSheet_->setObjectName(QStringLiteral("btnExportSheet"));
     btnExportSheet_->setEnabled(false);
     connect(btnExportSheet_, &QPushButton::clicked, this, &FleetSheetPanel::ExportSheetClick);
