@@ -18,6 +18,7 @@
 #include "field_focus.h"
 #include "message.h"
 #include "page_match.h"
+#include "path_label.h"
 #include "pager_image.h"
 #include "port_list.h"
 #include "squelch_levels.h"
@@ -96,7 +97,7 @@ public:
 
     // The three status panels and the progress bar, for the device view.
     QLabel* StatusTextPanel() const { return statusText_; }
-    QLabel* FileNamePanel() const { return fileNamePanel_; }
+    zr::gui::PathLabel* FileNamePanel() const { return fileNamePanel_; }
     QProgressBar* ProgressBar() const;
 
     // The whole window is taken from the user while a transfer runs (the status bar keeps showing
@@ -176,7 +177,7 @@ private:
 
     QWidget* progressPanel_ = nullptr;
     QLabel* statusText_ = nullptr;
-    QLabel* fileNamePanel_ = nullptr;
+    zr::gui::PathLabel* fileNamePanel_ = nullptr;
     QPointer<QWidget> focusBeforeTransfer_;
 
     AboutDialog* aboutDialog_ = nullptr;
