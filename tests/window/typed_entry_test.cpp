@@ -105,8 +105,8 @@ std::vector<Command> Commands(Run& run) {
         {"Verify (F2)", [](StartedWindow&, QWidget* field) { QTest::keyClick(field, Qt::Key_F2); },
          [&run](StartedWindow&) -> std::optional<bool> {
              for (const auto& message : run.messages.messages) {
-                 if (message == zr::VerifyErrorMessage()) return true;  // the pager holds 707.3
-                 if (message == zr::VerifyDoneMessage()) return false;
+                 if (message.text == zr::VerifyErrorMessage().text) return true;  // the pager holds 707.3
+                 if (message.text == zr::VerifyDoneMessage().text) return false;
              }
              return std::nullopt;
          }},
