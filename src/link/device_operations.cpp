@@ -140,8 +140,21 @@ std::string VerifyDifferences(const PagerImage& image, const PagerImage& pager, 
     PrepareImageForWrite(asWritten, levels);
     if (checksumOnly) lines.push_back("checksum only: a Write seals the image");
     else if (asWritten == pager) lines.push_back("only what a Write seals: the pager holds this image as a Write sends it");
-    for (const FieldDifference& field : differences.fields)
-        lines.push_back(field.key + ": window " + FieldValueText(field.first) + ", pager " + FieldValueText(field.second));
+    // The fields themselves first; a tone's code when its tone is not named, and the checksum, last.
+    const auto differs = [&differences](const std::string& key) {
+        return std::any_of(differences.fields.begin(), differences.fields.end(),
+                           [&key](const FieldDifference& field) { return field.key == key; });
+    };
+    const auto follows = [](const FieldDifference& field) {
+        return field.key.ends_with("_code") || field.key.starts_with("checksum");
+    };
+    for (const bool following : {false, true})
+        for (const FieldDifference& field : differences.fields) {
+            if (follows(field) != following) continue;
+            if (field.key.ends_with("_code") && differs(field.key.substr(0, field.key.size() - 5))) continue;
+            lines.push_back(field.key + ": window " + FieldValueText(field.first) + ", pager " +
+                            FieldValueText(field.second));
+        }
     for (const ByteDifference& byte : differences.bytes)
         lines.push_back("offset " + std::to_string(byte.offset) + ": window " + std::to_string(byte.first) + ", pager " +
                         std::to_string(byte.second));

@@ -327,7 +327,7 @@ TEST_F(DeviceOperations, VerifyComparesTheImageExactlyAsItIs) {
     // The box names the fields that differ as its details; the rest of the memory is read for them.
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].text, VerifyErrorMessage().text);
-    EXPECT_EQ(Messages()[0].details, "checksum_ok: window false, pager true\nreminder: window 30  Second, pager 120 Second");
+    EXPECT_EQ(Messages()[0].details, "reminder: window 30  Second, pager 120 Second\nchecksum_ok: window false, pager true");
     EXPECT_EQ(image, changed);
     EXPECT_EQ(Requests(), (std::vector{kPresence, kFirstHalf, kSecondHalf, kPresence, kFirstHalf, kSecondHalf}))
         << "no gate: probe and two blocks, twice";

@@ -257,7 +257,8 @@ void DialogsTest::toneTableKeepsTheCurrentCellBetweenOpenings() {
 void DialogsTest::toneTableFitsAnEightHundredPixelScreen() {
     ToneTableDialog table(parent_.get());
     auto* grid = table.findChild<QTableWidget*>("StringGrid1");
-    QCOMPARE(table.screen()->availableGeometry().width(), 800);
+    if (table.screen()->availableGeometry().width() != 800)
+        QSKIP("the screen here is not 800 pixels wide (offscreen it is)");
     WhileModal(table, [&] { return table.PickTone(); }, [&] {
         QVERIFY(table.width() + 16 <= 800);
         QVERIFY(table.height() + 48 <= 600);

@@ -229,13 +229,15 @@ void FileMenuTest::saveAsChoosesTheTargetAndShowsItsName() {
     QCOMPARE(dialogs.requests.back().suggested, std::filesystem::path("other.tbl"));
 }
 
-// Offscreen, the screen is 800 x 600 and the window fills it: a file saved into a folder shows its
-// own name whole in the status bar, the folders shortened in the middle, the whole path as tooltip.
+// The window 800 pixels wide: a file saved into a folder shows its own name whole in the status
+// bar, the folders shortened in the middle, the whole path as tooltip.
 void FileMenuTest::fileNameGivesWayInTheMiddleAtEightHundredPixels() {
     MessageRecorder messages;
     FileDialogAnswers dialogs;
     StartedWindow started;
-    QVERIFY(started->width() <= 800);
+    started->setWindowState(Qt::WindowNoState);
+    started->resize(800, 600);
+    QTRY_COMPARE(started->width(), 800);
     std::filesystem::create_directories(started.folder() / "customers" / "northern district");
     const auto target = started.folder() / "customers" / "northern district" / "n.tbl";
     dialogs.choices = {target};
