@@ -76,8 +76,10 @@ void AboutDialog::MakeLink(QLabel* label, const QUrl& address) {
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    label->setFocusPolicy(Qt::TabFocus);  // reached by Tab, marked by a dotted frame, opened with Enter or Space
-    label->setStyleSheet(QStringLiteral("QLabel { border: 1px solid transparent; } QLabel:focus { border: 1px dotted blue; }"));
+    // Reached by Tab, marked by a dotted frame then, opened with Enter or Space.
+    label->setFocusPolicy(Qt::TabFocus);
+    label->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid transparent; } QLabel:focus { border: 1px dotted blue; }"));
     label->installEventFilter(this);
 }
 

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace zr::gui {
 
@@ -47,7 +48,8 @@ QString PathLabel::ShownText() const {
 QSize PathLabel::minimumSizeHint() const {
     QSize size = QLabel::minimumSizeHint();
     const QMargins margins = contentsMargins();
-    size.setWidth(std::min(size.width(), fontMetrics().horizontalAdvance(lead_ + kEllipsis) + margins.left() + margins.right()));
+    const int leadAndEllipsis = fontMetrics().horizontalAdvance(lead_ + kEllipsis) + margins.left() + margins.right();
+    size.setWidth(std::min(size.width(), leadAndEllipsis));
     return size;
 }
 

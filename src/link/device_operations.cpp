@@ -127,13 +127,14 @@ bool Fail(DeviceOperationView& view, const Message& message) {
 }
 
 // Where the pager differs from the window's image, one field a line ("call1.tone2: window 600.9,
-// pager 707.3"), and, first, when nothing but what a Write seals differs, that a Write would send
-// the pager what it holds (a table file reopened after its Write is not sealed).
+// pager 707.3"), and first, when nothing but what a Write seals differs (a table file reopened after
+// its Write is not sealed), that a Write would send the pager what it holds.
 std::string VerifyDifferences(const PagerImage& image, const PagerImage& pager, const SquelchLevelTable& levels) {
     const ImageDifferences differences = CompareImages(image, pager);
     std::vector<std::string> lines;
-    const bool checksumOnly = differences.bytes.empty() && std::all_of(differences.fields.begin(), differences.fields.end(),
-        [](const FieldDifference& field) { return field.key == "checksum" || field.key == "checksum_ok"; });
+    const auto isChecksum = [](const FieldDifference& field) { return field.key.starts_with("checksum"); };
+    const bool checksumOnly = differences.bytes.empty() &&
+                              std::all_of(differences.fields.begin(), differences.fields.end(), isChecksum);
     PagerImage asWritten = image;
     asWritten[kFirmwareMajorOffset] = pager[kFirmwareMajorOffset];
     asWritten[kFirmwareMinorOffset] = pager[kFirmwareMinorOffset];
@@ -145,8 +146,8 @@ std::string VerifyDifferences(const PagerImage& image, const PagerImage& pager, 
         return std::any_of(differences.fields.begin(), differences.fields.end(),
                            [&key](const FieldDifference& field) { return field.key == key; });
     };
-    const auto follows = [](const FieldDifference& field) {
-        return field.key.ends_with("_code") || field.key.starts_with("checksum");
+    const auto follows = [&isChecksum](const FieldDifference& field) {
+        return field.key.ends_with("_code") || isChecksum(field);
     };
     for (const bool following : {false, true})
         for (const FieldDifference& field : differences.fields) {
