@@ -113,6 +113,7 @@ bool IsStandardOutput(const std::filesystem::path& path) { return path == kStand
 
 void PrintMessage(const Message& message) {
     (messagesToStandardError ? std::cerr : std::cout) << message.caption << ": " << message.text << std::endl;
+    if (!message.details.empty()) std::cerr << message.details << std::endl;
 }
 
 void SendMessagesToStandardError() { messagesToStandardError = true; }

@@ -35,6 +35,7 @@ Message DefaultTableQuestion() {
         "This will change all the default values and automatically loaded up by ZR250Pro programming software in the "
         "future.");
     question.buttons = MessageButtons::YesNo;
+    question.defaultAnswer = MessageAnswer::No;  // Enter alone never replaces the site's defaults
     return question;
 }
 Message DefaultTableOpenErrorMessage() { return WarningMessage("Open default.tbl error!"); }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "project_info.h"
@@ -75,17 +76,30 @@ void AboutDialog::MakeLink(QLabel* label, const QUrl& address) {
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
+    // Reached by Tab, marked by a dotted frame then, opened with Enter or Space.
+    label->setFocusPolicy(Qt::TabFocus);
+    label->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid transparent; } QLabel:focus { border: 1px dotted blue; }"));
     label->installEventFilter(this);
 }
 
-// The link under the mouse is bold and underlined, and underlined only once the mouse has left;
-// a click hands its address to the desktop, which opens it with the user's default program.
+// The link under the mouse or the keyboard is bold and underlined, and underlined only once they
+// have left; a click, or Enter or Space, hands its address to the desktop, which opens it with the
+// user's default program.
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
     auto* link = qobject_cast<QLabel*>(watched);
     if (link == nullptr) return QDialog::eventFilter(watched, event);
     switch (event->type()) {
-        case QEvent::Enter: SetBold(link, true); break;
-        case QEvent::Leave: SetBold(link, false); break;
+        case QEvent::Enter:
+        case QEvent::FocusIn: SetBold(link, true); break;
+        case QEvent::Leave:
+        case QEvent::FocusOut: SetBold(link, false); break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) break;
+            QDesktopServices::openUrl(link->property(kLinkAddressProperty).toUrl());
+            return true;
+        }
         case QEvent::MouseButtonRelease: {
             const auto* click = static_cast<QMouseEvent*>(event);
             if (click->button() == Qt::LeftButton && link->rect().contains(click->position().toPoint()))

@@ -23,7 +23,11 @@ void FitTitleToNotice(QLabel* title) {
 BoardCheckNotice::BoardCheckNotice(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::BoardCheckNotice>()) {
     Q_INIT_RESOURCE(resources);
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // A notice only: the keyboard stays with the main window, whose keys (Exit, the menus) work
+    // during the check.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
     setFixedSize(size());
     setModal(false);
     FitTitleToNotice(ui_->Label2);
@@ -48,6 +52,9 @@ void BoardCheckNotice::ShowNotice() {
     if (auto* mainWindow = parentWidget()) mainWindow->window()->installEventFilter(this);
     show();
     raise();
+    // Where the window system activates every window shown all the same, the main window is made
+    // the active one again.
+    if (auto* mainWindow = parentWidget()) mainWindow->window()->activateWindow();
     update();  // a paint is due even when the notice was already up
     untilPainted.exec(QEventLoop::ExcludeUserInputEvents);
     disconnect(connection);

@@ -49,6 +49,7 @@ DecodeRecordingDialog::DecodeRecordingDialog(std::vector<NamedImage> units, QWid
     grdPages_->setHorizontalHeaderLabels({tr("Start"), tr("Tone 1"), tr("Tone 2"), tr("Alerts"), tr("Nearly")});
     grdPages_->horizontalHeader()->setStretchLastSection(true);
     grdPages_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdPages_->setTabKeyNavigation(false);  // one stop of Tab, its cells reached with the arrows
     auto* open = new QPushButton(tr("&Open Recording..."), this);
     auto* close = new QPushButton(tr("&Close"), this);
     auto* buttons = new QHBoxLayout;

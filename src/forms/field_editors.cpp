@@ -132,6 +132,8 @@ void FieldEditors::FieldEntered(QWidget* widget) {
     auto* edit = qobject_cast<QLineEdit*>(widget);
     const auto binding = edits_.constFind(edit);
     if (binding == edits_.cend()) return;
+    editing_ = edit;
+    shownNotEntered_.clear();
     const FlagScope scope(reacting_);
     if (binding->tone) {
         ReadEntryMode();
@@ -149,6 +151,7 @@ void FieldEditors::FieldExited(QWidget* widget) {
     auto* edit = qobject_cast<QLineEdit*>(widget);
     const auto binding = edits_.constFind(edit);
     if (binding == edits_.cend()) return;
+    shownNotEntered_.clear();
     if (IsMouseOverARefusedEntry(edit)) {
         KeepTheFocus(edit);
         return;
@@ -160,6 +163,7 @@ void FieldEditors::FieldExited(QWidget* widget) {
         KeepTheFocus(edit);
         return;
     }
+    editing_.clear();
     EnterWhereTheFocusWent(edit);
 }
 
@@ -172,7 +176,7 @@ void FieldEditors::EnterWhereTheFocusWent(QLineEdit* left) {
     FieldEntered(next);
 }
 
-void FieldEditors::RunExit(QLineEdit* edit, const EditBinding& binding) {
+EditOutcome FieldEditors::RunExit(QLineEdit* edit, const EditBinding& binding) {
     const auto exit = binding.exit;
     EditOutcome outcome;
     {
@@ -185,6 +189,22 @@ void FieldEditors::RunExit(QLineEdit* edit, const EditBinding& binding) {
         refused_ = RefusedEntry{edit, edit->text()};
     else
         refused_.reset();
+    return outcome;
+}
+
+QLineEdit* FieldEditors::FocusedField() const {
+    auto* edit = qobject_cast<QLineEdit*>(form_.EditorControls()->window()->focusWidget());
+    return edits_.contains(edit) && edit->isEnabled() ? edit : nullptr;
+}
+
+// A mouse user leaves the field on the way to the menu; a keyboard user reaches the command from
+// inside the field, and what is typed there is what is saved, written and verified all the same.
+bool FieldEditors::TakePendingEntry() {
+    QLineEdit* edit = FocusedField();
+    if (edit == nullptr || edit == shownNotEntered_) return true;
+    if (RunExit(edit, edits_.value(edit)) == EditOutcome::Refused) return false;
+    if (FocusedField() == edit) shownNotEntered_ = edit;
+    return true;
 }
 
 // The mouse over the window parks the focus on edtNull while a refused entry, unchanged, still
@@ -210,7 +230,9 @@ bool FieldEditors::eventFilter(QObject* watched, QEvent* event) {
     if (binding == edits_.cend()) return false;
     if (event->type() == QEvent::KeyPress) {
         const auto key = TypedCharacter(*static_cast<QKeyEvent*>(event));
-        return key && KeyPressed(edit, *binding, *key);
+        if (!key) return false;
+        if (edit == shownNotEntered_ && *key != kEnterKey) FieldEntered(edit);
+        return KeyPressed(edit, *binding, *key);
     }
     if (event->type() == QEvent::MouseButtonDblClick && binding->tone) return ToneFieldDoubleClicked(*binding->tone);
     return false;
@@ -363,10 +385,16 @@ void FieldEditors::ConnectLists() {
 // ---- loading the image
 
 void FieldEditors::LoadImageIntoEditor() {
-    const FlagScope scope(reacting_);
-    ReadEntryMode();
-    EditorControls controls = ReadControls();
-    Apply(zr::LoadImageIntoEditor(form_.Image(), state_, controls, form_.SquelchLevels()));
+    {
+        const FlagScope scope(reacting_);
+        ReadEntryMode();
+        EditorControls controls = ReadControls();
+        Apply(zr::LoadImageIntoEditor(form_.Image(), state_, controls, form_.SquelchLevels()));
+    }
+    // The field being edited shows the image loaded now, not what was typed there before (a
+    // transfer that loads has the focus back there afterwards).
+    refused_.reset();
+    shownNotEntered_ = editing_;
 }
 
 void FieldEditors::ShowToneFields(ToneKind kind) {

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -42,6 +43,10 @@ public:
     void ForgetCurrentToneField();
     // F9: the tone table for the current tone field, in Standard Mode.
     void OpenToneTableFromKey();
+    // A command about to use the image takes the entry still being typed first: the focused
+    // field's exit runs as a click elsewhere would run it, its message shown when it refuses. The
+    // field keeps the focus. False when the entry was refused: the command must not run.
+    bool TakePendingEntry();
 
     const EditorState& State() const { return state_; }
 
@@ -76,7 +81,9 @@ private:
 
     void FieldEntered(QWidget* widget);
     void FieldExited(QWidget* widget);
-    void RunExit(QLineEdit* edit, const EditBinding& binding);
+    EditOutcome RunExit(QLineEdit* edit, const EditBinding& binding);
+    // The focused field of the window when it is one of the bound edits and takes entries.
+    QLineEdit* FocusedField() const;
     void EnterWhereTheFocusWent(QLineEdit* left);
     bool IsMouseOverARefusedEntry(QLineEdit* edit) const;
     void KeepTheFocus(QLineEdit* edit);
@@ -117,6 +124,12 @@ private:
         QString text;
     };
     std::optional<RefusedEntry> refused_;
+    // The field that keeps the focus showing what the program put there (an entry taken by a
+    // command, an image loaded) and has not been entered since: the first key typed into it starts
+    // a new entry, as a click into it would.
+    QPointer<QLineEdit> shownNotEntered_;
+    // The field entered last and not left since.
+    QPointer<QLineEdit> editing_;
 };
 
 }  // namespace zr::gui

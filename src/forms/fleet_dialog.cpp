@@ -21,6 +21,8 @@
 #include <algorithm>
 
 #include "message_boxes.h"
+#include "path_label.h"
+#include "program_settings.h"
 #include "table_file_dialogs.h"
 #include "roster.h"
 #include "tone_entry.h"
@@ -102,6 +104,8 @@ FleetDialog::FleetDialog(CommPort& port, std::string portName, const std::filesy
     setObjectName(QStringLiteral("FleetDialog"));
     setWindowTitle(QStringLiteral("Program a Fleet"));
     BuildControls(startDirectory);
+    const auto settings = OpenProgramSettings();
+    for (const auto& [key, edit] : RememberedFields()) edit->setText(settings->value(key).toString());
     stepView_ = std::make_unique<StepView>(*lblStep_, *lblStatus_, *pbPager_);
     // Roomy where the screen allows, never larger than the screen with the window's frame and title
     // bar (800 x 600 laptops at the cabinet).
@@ -109,16 +113,29 @@ FleetDialog::FleetDialog(CommPort& port, std::string portName, const std::filesy
     resize(QSize(900, 640).boundedTo(shown->availableGeometry().size() - kWindowFrame));
 }
 
-FleetDialog::~FleetDialog() = default;
+// The files named in the dialog stay named in it for the next opening, in this run and the next.
+FleetDialog::~FleetDialog() {
+    const auto settings = OpenProgramSettings();
+    for (const auto& [key, edit] : RememberedFields()) settings->setValue(key, edit->text());
+}
+
+std::vector<std::pair<QString, QLineEdit*>> FleetDialog::RememberedFields() const {
+    return {{QStringLiteral("fleet/base"), edtBase_},
+            {QStringLiteral("fleet/roster"), edtRoster_},
+            {QStringLiteral("fleet/log"), edtLog_},
+            {QStringLiteral("fleet/keep_sent_images_in"), edtOut_}};
+}
 
 void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     auto* layout = new QVBoxLayout(this);
     auto* files = new QFormLayout;
     const QString folder = QStringFromPath(startDirectory);
-    auto fileRow = [this, files, folder](const char* name, const char* label, const char* filter, bool save) {
+    // Each field and each Browse button has a letter of its own (Alt+letter reaches it).
+    auto fileRow = [this, files, folder](const char* name, const char* label, const char* browseCaption,
+                                         const char* filter, bool save) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
-        auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
+        auto* browse = new QPushButton(QLatin1String(browseCaption), this);
         browse->setObjectName(QStringLiteral("btnBrowse") + QLatin1String(name).mid(3));
         browseButtons_ << browse;
         connect(browse, &QPushButton::clicked, this, [this, edit, folder, filter, save] {
@@ -133,28 +150,30 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
         auto* row = new QHBoxLayout;
         row->addWidget(edit, 1);
         row->addWidget(browse);
-        files->addRow(QLatin1String(label), row);
+        auto* caption = new QLabel(QLatin1String(label), this);
+        caption->setBuddy(edit);
+        files->addRow(caption, row);
         return edit;
     };
-    edtBase_ = fileRow("edtBase", "Base table file:", "Table files (*.tbl)", false);
-    edtRoster_ = fileRow("edtRoster", "Roster:", "Rosters (*.csv)", false);
-    edtLog_ = fileRow("edtLog", "Log:", "Logs (*.csv)", true);
-    edtOut_ = fileRow("edtOut", "Keep sent images in:", nullptr, false);
+    edtBase_ = fileRow("edtBase", "&Base table file:", "Br&owse...", "Table files (*.tbl)", false);
+    edtRoster_ = fileRow("edtRoster", "&Roster:", "Bro&wse...", "Rosters (*.csv)", false);
+    edtLog_ = fileRow("edtLog", "&Log:", "Brows&e...", "Logs (*.csv)", true);
+    edtOut_ = fileRow("edtOut", "&Keep sent images in:", "Brow&se...", nullptr, false);
     edtOut_->setPlaceholderText(QStringLiteral("(optional) a folder; each unit's image as UNIT.tbl"));
     layout->addLayout(files);
 
     auto* options = new QHBoxLayout;
-    chkUserMode_ = new QCheckBox(QStringLiteral("Take tones in User Mode"), this);
+    chkUserMode_ = new QCheckBox(QStringLiteral("Take tones in &User Mode"), this);
     chkUserMode_->setObjectName(QStringLiteral("chkUserMode"));
-    chkWait_ = new QCheckBox(QStringLiteral("Wait for each new pager"), this);
+    chkWait_ = new QCheckBox(QStringLiteral("Wait &for each new pager"), this);
     chkWait_->setObjectName(QStringLiteral("chkWait"));
     chkWait_->setToolTip(QStringLiteral(
         "Instead of asking before each pager, go on by yourself once a pager not handled last is behind the board"));
-    chkChangedOnly_ = new QCheckBox(QStringLiteral("Send changed pieces only"), this);
+    chkChangedOnly_ = new QCheckBox(QStringLiteral("Send changed &pieces only"), this);
     chkChangedOnly_->setObjectName(QStringLiteral("chkChangedOnly"));
     chkChangedOnly_->setToolTip(QStringLiteral(
         "Read each pager first and send only the 8-byte pieces it does not hold yet; the same read-back"));
-    btnCheck_ = new QPushButton(QStringLiteral("Check"), this);
+    btnCheck_ = new QPushButton(QStringLiteral("C&heck"), this);
     btnCheck_->setObjectName(QStringLiteral("btnCheck"));
     options->addWidget(chkUserMode_);
     options->addWidget(chkWait_);
@@ -168,6 +187,7 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     grdUnits_->setHorizontalHeaderLabels({"Unit", "Call 1", "Call 2", "Call 3", "Call 4", "Group 1", "Group 2",
                                           "Check", "Outcome"});
     grdUnits_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdUnits_->setTabKeyNavigation(false);  // one stop of Tab, its cells reached with the arrows
     // The Check column takes what room is left and cuts its text (each cell's tooltip holds it
     // whole), so that Outcome stays in sight.
     grdUnits_->setWordWrap(false);
@@ -191,11 +211,11 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     lblStep_->setWordWrap(true);
     layout->addWidget(lblStep_);
     auto* stepRow = new QHBoxLayout;
-    btnGoOn_ = new QPushButton(QStringLiteral("Go On"), this);
+    btnGoOn_ = new QPushButton(QStringLiteral("Go O&n"), this);
     btnGoOn_->setObjectName(QStringLiteral("btnGoOn"));
-    btnSkip_ = new QPushButton(QStringLiteral("Skip Unit"), this);
+    btnSkip_ = new QPushButton(QStringLiteral("Sk&ip Unit"), this);
     btnSkip_->setObjectName(QStringLiteral("btnSkip"));
-    btnStop_ = new QPushButton(QStringLiteral("Stop"), this);
+    btnStop_ = new QPushButton(QStringLiteral("S&top"), this);
     btnStop_->setObjectName(QStringLiteral("btnStop"));
     lblStatus_ = new QLabel(this);
     lblStatus_->setObjectName(QStringLiteral("lblFleetStatus"));
@@ -221,24 +241,25 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     layout->addWidget(memLog_, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* portLabel = new QLabel(QStringLiteral("Port: ") +
-                                     (portName_.empty() ? QStringLiteral("no port chosen") : ToQString(portName_)),
-                                 this);
+    // A long port path gives way in the middle, keeping the device's name; the tooltip holds it whole.
+    auto* portLabel = new PathLabel(this);
+    portLabel->SetPath(QStringLiteral("Port: "),
+                       portName_.empty() ? QStringLiteral("no port chosen") : ToQString(portName_));
     portLabel->setObjectName(QStringLiteral("lblFleetPort"));
     buttons->addWidget(portLabel);
-    btnVerify_ = new QPushButton(QStringLiteral("Verify All"), this);
+    btnVerify_ = new QPushButton(QStringLiteral("&Verify All"), this);
     btnVerify_->setObjectName(QStringLiteral("btnVerifyAll"));
     btnVerify_->setToolTip(QStringLiteral(
         "Read the pagers one after another and tell which unit each is: as planned, the fields that differ, "
         "or not in this roster"));
-    btnRead_ = new QPushButton(QStringLiteral("Read All..."), this);
+    btnRead_ = new QPushButton(QStringLiteral("Rea&d All..."), this);
     btnRead_->setObjectName(QStringLiteral("btnReadAll"));
     btnRead_->setToolTip(QStringLiteral(
         "Read the pagers one after another into table files in a folder, with a roster that programs fresh "
         "pagers with the same images"));
-    btnWrite_ = new QPushButton(QStringLiteral("Write All"), this);
+    btnWrite_ = new QPushButton(QStringLiteral("Write &All"), this);
     btnWrite_->setObjectName(QStringLiteral("btnWriteAll"));
-    btnClose_ = new QPushButton(QStringLiteral("Close"), this);
+    btnClose_ = new QPushButton(QStringLiteral("&Close"), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));
     buttons->addStretch(1);
     buttons->addWidget(btnVerify_);
@@ -468,13 +489,13 @@ UnitStep FleetDialog::AskToConnect(const UnitImage& unit, std::size_t number, st
                        .arg(ToQString(unit.name))
                        .arg(number)
                        .arg(count),
-                   QStringLiteral("Go On"));
+                   QStringLiteral("Go O&n"));
 }
 
 UnitStep FleetDialog::AskToWriteOver(const UnitImage& unit, const LoggedWrite& held) {
     return AskStep(QString("The pager behind the board holds unit %1's image, written %2. Write unit %3 into it?")
                        .arg(ToQString(held.unit), ToQString(held.time), ToQString(unit.name)),
-                   QString("Write %1 Into It").arg(ToQString(unit.name)));
+                   QString("Write %1 I&nto It").arg(ToQString(unit.name)));
 }
 
 void FleetDialog::ShowWaiting(const UnitImage& unit, std::string_view why) {
@@ -485,7 +506,7 @@ void FleetDialog::ShowWaiting(const UnitImage& unit, std::string_view why) {
 UnitStep FleetDialog::AskAfterFailure(const UnitImage& unit, const std::string& message) {
     SetNextStep(WritingText(UnitRow(unit.name)));  // Try Again writes this unit, not the next
     return AskStep(QString("Unit %1 failed: %2").arg(ToQString(unit.name), ToQString(message).simplified()),
-                   QStringLiteral("Try Again"));
+                   QStringLiteral("Try Agai&n"));
 }
 
 void FleetDialog::ShowOutcome(int row, const QString& outcome, const QString& detail, bool problem) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "comm_port.h"
 #include "fleet_check.h"
@@ -50,6 +52,8 @@ private:
     class StepView;
 
     void BuildControls(const std::filesystem::path& startDirectory);
+    // The file fields kept in the program's settings, by key.
+    std::vector<std::pair<QString, QLineEdit*>> RememberedFields() const;
     void CheckClick();
     void WriteClick();
     void VerifyClick();

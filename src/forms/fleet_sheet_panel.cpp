@@ -134,7 +134,7 @@ FleetSheetPanel::FleetSheetPanel(QWidget* parent) : QWidget(parent) {
     picture->addWidget(scroll_, 1);
     layout->addLayout(picture, 1);
     auto* buttons = new QVBoxLayout;
-    btnExportSheet_ = new QPushButton(QStringLiteral("Export &Sheet..."), this);
+    btnExportSheet_ = new QPushButton(QStringLiteral("E&xport Sheet..."), this);
     btnExportSheet_->setObjectName(QStringLiteral("btnExportSheet"));
     btnExportSheet_->setEnabled(false);
     connect(btnExportSheet_, &QPushButton::clicked, this, &FleetSheetPanel::ExportSheetClick);

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -25,6 +26,8 @@
 #include "access_code_dialog.h"
 #include "device_operations.h"
 #include "board_check_notice.h"
+#include "menu_bar_marks.h"
+#include "path_label.h"
 #include "port_name_box.h"
 #include "tone_table_dialog.h"
 #include "call_switches.h"
@@ -143,7 +146,7 @@ void MainWindow::CreateStatusPanels() {
     statusText_ = new QLabel(ToQString(kReadyStatus), statusBar());
     statusText_->setObjectName(QStringLiteral("StatusPanel1"));
     statusText_->setFixedWidth(kStatusTextPanelWidth);
-    fileNamePanel_ = new QLabel(statusBar());
+    fileNamePanel_ = new zr::gui::PathLabel(statusBar());
     fileNamePanel_->setObjectName(QStringLiteral("StatusPanel2"));
     fileNamePanel_->setMinimumWidth(kFileNamePanelWidth);
     // Permanent panels, so that no status tip of a menu item ever covers them.
@@ -186,18 +189,35 @@ void MainWindow::ConnectMenus() {
         area->installEventFilter(this);
     }
 
+    zr::gui::MarkChosenMenuTitle(menuBar());
     // F10 takes the keyboard to the menu bar and opens its first menu, as on the desktops.
     auto* menuBarKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuBarKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(menuBar()->actions().first()); });
 
+    // F4 belongs to Write alone: while Write is greyed it does nothing, not even open the focused list.
+    auto* writeKeyIdle = new QShortcut(ui->Write1->shortcut(), this);
+    writeKeyIdle->setEnabled(!ui->Write1->isEnabled());
+    connect(ui->Write1, &QAction::enabledChanged, writeKeyIdle, [writeKeyIdle](bool enabled) {
+        writeKeyIdle->setEnabled(!enabled);
+    });
+
     auto* toneTableKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
     connect(toneTableKey, &QShortcut::activated, this, &MainWindow::FormShortCut);
+
+    // The reset function help by keyboard: F1 while the Setting page is shown, or Tab to "Help" and
+    // Enter or Space there.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, [this] {
+        if (ui->PageControl1->currentWidget() == ui->TabSheet3 && ui->lblHelp->isVisible()) lblHelpClick();
+    });
+    ui->lblHelp->setFocusPolicy(Qt::TabFocus);
 
     QList<QKeySequence> menuShortcuts;
     for (QAction* action : findChildren<QAction*>())
         if (!action->shortcut().isEmpty()) menuShortcuts.append(action->shortcut());
     menuShortcuts.append(toneTableKey->key());
     menuShortcuts.append(menuBarKey->key());
+    menuShortcuts.append(helpKey->key());
     focus_.SetMenuShortcuts(menuShortcuts);
     for (QLineEdit* field : ui->centralwidget->findChildren<QLineEdit*>()) focus_.Watch(field);
 }
@@ -319,11 +339,25 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+#ifdef ZR250PRO_HAVE_TEST_PAGES
+    if (watched == testPage_ && event->type() == QEvent::WindowActivate && !TakePendingEntry()) {
+        ReactivateAfterModal();  // back to the refused entry
+        return false;
+    }
+#endif
     if (watched == progressPanel_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         StatusBar1DrawPanel();
     } else if (watched == ui->lblHelp) {
-        if (event->type() == QEvent::Enter) lblHelpMouseEnter();
-        if (event->type() == QEvent::Leave) lblHelpMouseLeave();
+        // With the keyboard on it, the link looks as under the mouse, and Enter or Space opens it.
+        if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn) lblHelpMouseEnter();
+        if (event->type() == QEvent::Leave || event->type() == QEvent::FocusOut) lblHelpMouseLeave();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                lblHelpClick();
+                return true;
+            }
+        }
         if (event->type() == QEvent::MouseButtonRelease && ui->lblHelp->rect().contains(
                                                                static_cast<QMouseEvent*>(event)->position().toPoint()))
             lblHelpClick();
@@ -402,7 +436,7 @@ void MainWindow::OpenO1Click() {
 }
 
 void MainWindow::SaveS1Click() {
-    if (busy_) return;
+    if (busy_ || !TakePendingEntry()) return;
     if (zr::SaveNeedsDefaultTableQuestion(saveTarget_) &&
         ShowMessageBox(zr::DefaultTableQuestion()) != zr::MessageAnswer::Yes)
         return;
@@ -414,7 +448,7 @@ void MainWindow::SaveS1Click() {
 }
 
 void MainWindow::SaveAs1Click() {
-    if (busy_) return;
+    if (busy_ || !TakePendingEntry()) return;
     const std::filesystem::path target(saveTarget_);
     const auto path = zr::gui::ChooseTableFile(this, zr::gui::TableFileDialogKind::SaveAs,
                                                zr::SaveAsFolder(target, startDirectory_), target.filename());
@@ -426,13 +460,16 @@ void MainWindow::SaveAs1Click() {
         ShowMessageBox(failure->message);
         return;
     }
-    fileNamePanel_->setText(QString::fromStdString(zr::SaveAsStatusText(*path, startDirectory_)));
+    // The file's own name stays in sight in a narrow panel; the whole path is its tooltip.
+    const QString shown = QString::fromStdString(zr::SaveAsStatusText(*path, startDirectory_));
+    const QString lead = QStringLiteral("File Name:");
+    fileNamePanel_->SetPath(lead, shown.mid(lead.size()), QDir::toNativeSeparators(zr::gui::QStringFromPath(*path)));
     TakeCardOrigin(zr::report::CardOrigin::Kind::File, *path);
 }
 
 // The fleet dialog has the port for as long as it is open, as a transfer has.
 void MainWindow::ProgramFleetClick() {
-    if (busy_) return;
+    if (busy_ || !TakePendingEntry()) return;
     busy_ = true;
     const std::size_t selected = SelectedPortIndex();
     {
@@ -451,7 +488,13 @@ void MainWindow::ProgramFleetClick() {
 #ifdef ZR250PRO_HAVE_TEST_PAGES
 // Pager > Test Page...: beside the window, which stays usable while a page plays.
 void MainWindow::TestPageClick() {
-    if (!testPage_) testPage_ = new zr::gui::TestPageDialog(image_, this);
+    if (!TakePendingEntry()) return;
+    if (!testPage_) {
+        testPage_ = new zr::gui::TestPageDialog(image_, this);
+        // Back in the window, a field may be edited while the page stays open: going over to the
+        // page again is going to use the image.
+        testPage_->installEventFilter(this);
+    }
     testPage_->show();
     testPage_->raise();
     testPage_->activateWindow();
@@ -507,9 +550,14 @@ void MainWindow::Read1Click() {
 }
 
 void MainWindow::Write1Click() {
+    if (busy_ || !TakePendingEntry()) return;
     if (RunDeviceOperation(zr::WritePager)) TakeCardOrigin(zr::report::CardOrigin::Kind::Written);
 }
-void MainWindow::Verify1Click() { RunDeviceOperation(zr::VerifyPager); }
+
+void MainWindow::Verify1Click() {
+    if (busy_ || !TakePendingEntry()) return;
+    RunDeviceOperation(zr::VerifyPager);
+}
 
 // ---- edit modes and the Advance Setting page
 

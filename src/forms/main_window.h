@@ -20,6 +20,7 @@
 #include "message.h"
 #include "page_match.h"
 #include "pager_card.h"
+#include "path_label.h"
 #include "pager_image.h"
 #include "port_list.h"
 #include "squelch_levels.h"
@@ -87,6 +88,9 @@ public:
 
     // Every load of an image ends here: the editor shows the image, then the call tones once more.
     void FinishImageLoad();
+    // Every command that uses the image runs this first: the entry still being typed in the focused
+    // field is taken, or refused with its message; false when refused, and the command stops.
+    bool TakePendingEntry();
 
     // What the field editors provide (filled in with the field editors).
     void LoadImageIntoEditor();
@@ -95,7 +99,7 @@ public:
 
     // The three status panels and the progress bar, for the device view.
     QLabel* StatusTextPanel() const { return statusText_; }
-    QLabel* FileNamePanel() const { return fileNamePanel_; }
+    zr::gui::PathLabel* FileNamePanel() const { return fileNamePanel_; }
     QProgressBar* ProgressBar() const;
 
     // The whole window is taken from the user while a transfer runs (the status bar keeps showing
@@ -179,7 +183,7 @@ private:
 
     QWidget* progressPanel_ = nullptr;
     QLabel* statusText_ = nullptr;
-    QLabel* fileNamePanel_ = nullptr;
+    zr::gui::PathLabel* fileNamePanel_ = nullptr;
     QPointer<QWidget> focusBeforeTransfer_;
 
     AboutDialog* aboutDialog_ = nullptr;

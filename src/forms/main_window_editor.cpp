@@ -21,6 +21,8 @@ void MainWindow::LoadImageIntoEditor() {
     if (ui->RBtWrite->isChecked()) RBtWriteClick();
 }
 
+bool MainWindow::TakePendingEntry() { return editors_->TakePendingEntry(); }
+
 void MainWindow::ShowTone1Fields() { editors_->ShowToneFields(zr::ToneKind::Tone1); }
 
 void MainWindow::ShowTone2Fields() { editors_->ShowToneFields(zr::ToneKind::Tone2); }

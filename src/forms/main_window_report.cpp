@@ -27,7 +27,7 @@ std::optional<std::string> WriteCardFile(const std::filesystem::path& target, co
 }  // namespace
 
 void MainWindow::Print1Click() {
-    if (busy_) return;
+    if (busy_ || !TakePendingEntry()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(zr::report::LayoutOf({zr::report::LocalePaperSize(), QPageLayout::Portrait}));
     printer.setFullPage(true);
@@ -41,7 +41,7 @@ void MainWindow::Print1Click() {
 }
 
 void MainWindow::ExportCard1Click() {
-    if (busy_) return;
+    if (busy_ || !TakePendingEntry()) return;
     const bool fromFile = cardOrigin_.kind == CardOrigin::Kind::File;
     const auto suggested =
         (fromFile ? cardOrigin_.file.filename().replace_extension() : std::filesystem::path("card")).concat(".pdf");

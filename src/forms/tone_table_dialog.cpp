@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QScreen>
+#include <algorithm>
 #include <QTableWidgetItem>
 
 #include "number_text.h"
@@ -20,6 +22,10 @@ constexpr int kColumnWidth = 55;
 constexpr int kGridLine = 2;
 constexpr int kRowHeight = 26;
 constexpr int kCellFontPixels = 13;
+constexpr int kGroups = 14;
+// The grid's margin in the window, and the room a window manager's borders take at most.
+constexpr int kGridMargin = 2;
+constexpr int kWindowFrameWidth = 16;
 
 QTableWidgetItem* TextItem(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -35,6 +41,7 @@ ToneTableDialog::ToneTableDialog(QWidget* parent) : QDialog(parent), ui_(std::ma
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    designWidth_ = width();
     FillGrid();
     ArrangeGrid();
     ui_->StringGrid1->setCurrentCell(1, 1);
@@ -56,6 +63,33 @@ QString ToneTableDialog::PickTone() {
 }
 
 void ToneTableDialog::reject() { Pick(); }
+
+void ToneTableDialog::showEvent(QShowEvent* event) {
+    FitTheScreen();
+    QDialog::showEvent(event);
+}
+
+void ToneTableDialog::FitTheScreen() {
+    const QScreen* shownOn = parentWidget() ? parentWidget()->screen() : screen();
+    const int shown = std::min(designWidth_, shownOn->availableGeometry().width() - kWindowFrameWidth);
+    if (shown == width()) return;  // as fitted before: a column the technician widened stays so
+    // Columns and cell font narrow in proportion, as the main window's controls do.
+    const double scale = static_cast<double>(shown) / designWidth_;
+    const auto scaled = [scale](int size) { return static_cast<int>(size * scale); };
+    auto* grid = ui_->StringGrid1;
+    setFixedWidth(shown);
+    grid->setFixedWidth(shown - 2 * kGridMargin);
+    QFont cellFont = grid->font();
+    cellFont.setPixelSize(scaled(kCellFontPixels));
+    grid->setFont(cellFont);
+    grid->verticalHeader()->setFixedWidth(scaled(kColumnWidth));
+    for (int group = 1; group <= kGroups; ++group) grid->horizontalHeader()->resizeSection(group, scaled(kColumnWidth + kGridLine));
+    // The two buttons stay side by side in the middle.
+    const int buttons = ui_->btnExit->geometry().right() - ui_->btnEnter->x();
+    const int left = (shown - buttons) / 2;
+    ui_->btnExit->move(ui_->btnExit->x() - ui_->btnEnter->x() + left, ui_->btnExit->y());
+    ui_->btnEnter->move(left, ui_->btnEnter->y());
+}
 
 void ToneTableDialog::FillGrid() {
     auto* grid = ui_->StringGrid1;

@@ -26,12 +26,19 @@ public slots:
     // Esc and the close box end in reject(): they pick like every other way out.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FillGrid();
     void ArrangeGrid();
+    // On a screen narrower than the table (800 x 600), the columns narrow so that every group and
+    // the close box stay in sight.
+    void FitTheScreen();
     void StringGrid1SelectCell(int row, int column, int previousRow, int previousColumn);
     void Pick();
     QString CurrentToneText() const;
 
     std::unique_ptr<Ui::ToneTableDialog> ui_;
+    int designWidth_ = 0;
 };

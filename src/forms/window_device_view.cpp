@@ -10,6 +10,7 @@
 
 #include "device_texts.h"
 #include "main_window.h"
+#include "path_label.h"
 #include "table_file_dialogs.h"
 
 namespace zr::gui {

@@ -20,6 +20,10 @@ struct Message {
     std::string text;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // What the box holds behind its Show Details... button, one item a line; most boxes have none.
+    std::string details{};
+    // The answer Enter gives to a Yes/No question.
+    MessageAnswer defaultAnswer = MessageAnswer::Yes;
 
     bool operator==(const Message&) const = default;
 };

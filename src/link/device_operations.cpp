@@ -5,6 +5,8 @@
 
 #include "device_texts.h"
 #include "frames.h"
+#include "image_fields.h"
+#include "image_offsets.h"
 
 namespace zr {
 
@@ -124,12 +126,60 @@ bool Fail(DeviceOperationView& view, const Message& message) {
     return false;
 }
 
+// Where the pager differs from the window's image, one field a line ("call1.tone2: window 600.9,
+// pager 707.3"), and first, when nothing but what a Write seals differs (a table file reopened after
+// its Write is not sealed), that a Write would send the pager what it holds.
+std::string VerifyDifferences(const PagerImage& image, const PagerImage& pager, const SquelchLevelTable& levels) {
+    const ImageDifferences differences = CompareImages(image, pager);
+    std::vector<std::string> lines;
+    const auto isChecksum = [](const FieldDifference& field) { return field.key.starts_with("checksum"); };
+    const bool checksumOnly = differences.bytes.empty() &&
+                              std::all_of(differences.fields.begin(), differences.fields.end(), isChecksum);
+    PagerImage asWritten = image;
+    asWritten[kFirmwareMajorOffset] = pager[kFirmwareMajorOffset];
+    asWritten[kFirmwareMinorOffset] = pager[kFirmwareMinorOffset];
+    PrepareImageForWrite(asWritten, levels);
+    if (checksumOnly) lines.push_back("checksum only: a Write seals the image");
+    else if (asWritten == pager) lines.push_back("only what a Write seals: the pager holds this image as a Write sends it");
+    // The fields themselves first; a tone's code when its tone is not named, and the checksum, last.
+    const auto differs = [&differences](const std::string& key) {
+        return std::any_of(differences.fields.begin(), differences.fields.end(),
+                           [&key](const FieldDifference& field) { return field.key == key; });
+    };
+    const auto follows = [&isChecksum](const FieldDifference& field) {
+        return field.key.ends_with("_code") || isChecksum(field);
+    };
+    for (const bool following : {false, true})
+        for (const FieldDifference& field : differences.fields) {
+            if (follows(field) != following) continue;
+            if (field.key.ends_with("_code") && differs(field.key.substr(0, field.key.size() - 5))) continue;
+            lines.push_back(field.key + ": window " + FieldValueText(field.first) + ", pager " +
+                            FieldValueText(field.second));
+        }
+    for (const ByteDifference& byte : differences.bytes)
+        lines.push_back("offset " + std::to_string(byte.offset) + ": window " + std::to_string(byte.first) + ", pager " +
+                        std::to_string(byte.second));
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+// Both halves of the pager's memory against the image. When they differ the box names the fields,
+// for which the rest of the memory is read too.
 bool VerifyBothHalves(FrameLink& link, const DeviceContext& context) {
+    PagerImage pager{};
+    bool differs = false;
     for (std::uint16_t address = 0; address < kImageSize; address += kHalfImage) {
-        if (!link.VerifyBlock(context.image, address, kHalfImage)) return Fail(context.view, VerifyErrorMessage());
-        context.view.SetProgressPosition(address + kHalfImage);
+        if (!link.ReadBlock(kPagerMemoryCommand, pager.bytes, address, kHalfImage))
+            return Fail(context.view, VerifyErrorMessage());
+        differs = differs || !std::equal(pager.bytes.begin() + address, pager.bytes.begin() + address + kHalfImage,
+                                         context.image.bytes.begin() + address);
+        if (!differs) context.view.SetProgressPosition(address + kHalfImage);
     }
-    return true;
+    if (!differs) return true;
+    Message message = VerifyErrorMessage();
+    message.details = VerifyDifferences(context.image, pager, context.squelchLevels);
+    return Fail(context.view, message);
 }
 
 // Reads both halves of the pager's memory into `memory`; `afterHalf` hears where each half ends.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "file_system.h"
 #include "frames.h"
 
 namespace zr {
@@ -70,8 +71,13 @@ std::string TraceTargetRefusal(const std::filesystem::path& file) {
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     switch (status.type()) {
-        case std::filesystem::file_type::not_found:
-        case std::filesystem::file_type::regular: return {};
+        // Read-only by its permission bits is read-only for everyone, the administrator included,
+        // as for the saves: a trace is never written into a file or a folder the user protected.
+        case std::filesystem::file_type::not_found: {
+            const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+            return files::CheckUserMayWrite(folder).value_or("");
+        }
+        case std::filesystem::file_type::regular: return files::CheckUserMayWrite(file).value_or("");
         case std::filesystem::file_type::directory: return "it is a folder, not a file";
         case std::filesystem::file_type::fifo: return "it is a FIFO, not a file";
         case std::filesystem::file_type::block:

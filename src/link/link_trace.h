@@ -51,7 +51,9 @@ private:
 };
 
 // Why a trace cannot go to this path before anything is opened: a folder, a FIFO (opening one waits
-// for a reader), a device or a socket is no file to keep a trace in. Empty for a file or a new name.
+// for a reader), a device or a socket is no file to keep a trace in, and a file (or, for a new name,
+// a folder) without write permission is not written, whoever runs the program. Empty for a file or a
+// new name that may be written.
 std::string TraceTargetRefusal(const std::filesystem::path& file);
 // Why MakeProgramPort made no port for this trace file: the refusal, or the system's reason.
 std::string TraceFileFailure(const std::string& traceFile);

@@ -1,6 +1,8 @@
 #include "command_line.h"
 
 #include <QtGlobal>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -42,6 +44,20 @@ Environment:
 The window needs a display; xvfb-run runs it on a virtual one. zr250pro-cli does the same
 work from a terminal.
 )";
+
+// The options the window system takes (Qt's own and those of its X11, Wayland and Windows
+// platforms), with a value after them or after "=", and without one.
+constexpr std::array<std::string_view, 17> kWindowSystemOptions = {
+    "platform", "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry", "geometry",
+    "qwindowtitle", "title",         "qwindowicon",   "icon",       "session",         "style",
+    "stylesheet",   "qmljsdebugger", "display",       "name",       "visual"};
+constexpr std::array<std::string_view, 7> kWindowSystemSwitches = {"reverse", "testability", "widgetcount", "nograb",
+                                                                   "dograb",  "qdevel",      "qdebug"};
+
+std::string UnknownArgumentText(const char* argument) {
+    return std::string(kProgram) + ": unknown argument '" + EscapeControlBytes(argument) + "'\n" + kUsageLine +
+           "Try 'zr250pro --help' for more information.\n";
+}
 
 struct HeldReport {
     QtMsgType type;
@@ -87,8 +103,26 @@ std::optional<std::string> InformationRequested(int argc, char** argv) {
 
 std::optional<std::string> UnknownArgumentsText(int argc, char** argv) {
     if (argc <= 1) return std::nullopt;
-    return std::string(kProgram) + ": unknown argument '" + EscapeControlBytes(argv[1]) + "'\n" + kUsageLine +
-           "Try 'zr250pro --help' for more information.\n";
+    return UnknownArgumentText(argv[1]);
+}
+
+std::optional<std::string> UnknownOptionText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view option = argv[i];
+        if (option.size() < 2 || option[0] != '-') continue;
+        if (option.starts_with("--")) option.remove_prefix(1);  // Qt takes -x and --x alike
+        option.remove_prefix(1);
+        if (std::find(kWindowSystemSwitches.begin(), kWindowSystemSwitches.end(), option) != kWindowSystemSwitches.end())
+            continue;
+        const auto withValue = std::find_if(kWindowSystemOptions.begin(), kWindowSystemOptions.end(),
+                                            [option](std::string_view known) {
+                                                return option == known ||
+                                                       (option.starts_with(known) && option[known.size()] == '=');
+                                            });
+        if (withValue == kWindowSystemOptions.end()) return UnknownArgumentText(argv[i]);
+        if (option == *withValue) ++i;  // its value follows
+    }
+    return std::nullopt;
 }
 
 std::string NoWindowText(const QString& x11Display, const QString& waylandDisplay, const QStringList& reports) {

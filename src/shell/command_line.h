@@ -13,6 +13,13 @@ namespace zr::shell {
 // arguments are the window system's own options (-platform, -display, -style ...) and pass on.
 std::optional<std::string> InformationRequested(int argc, char** argv);
 
+// Checked before the window system starts, so that a mistyped option is told as such even where
+// there is no display: the first option that is neither this program's nor one the window system
+// takes (-platform, -display, -style ...) gives the message and the usage for standard error, exit
+// status 2. Nothing when every option is known; arguments that are no options are left to
+// UnknownArgumentsText.
+std::optional<std::string> UnknownOptionText(int argc, char** argv);
+
 // What is left once the window system has taken its own options is no argument of this program
 // (it takes no file: table files are opened from its File menu): the message and the usage for
 // standard error, exit status 2. Nothing when nothing is left.

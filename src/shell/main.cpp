@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
         std::fputs(information->c_str(), stdout);
         return 0;
     }
+    if (const auto unknown = zr::shell::UnknownOptionText(argc, argv)) {
+        std::fputs(unknown->c_str(), stderr);
+        return 2;
+    }
     std::unique_ptr<zr::shell::Application> application;
     {
         const zr::shell::WindowSystemStartGuard guard;

@@ -69,6 +69,11 @@ QString DisplayKey(const QString& platform, const QString& x11Display, const QSt
         const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
         const qsizetype screen = display.indexOf(QLatin1Char('.'), colon + 1);
         if (colon >= 0 && screen > colon) display.truncate(screen);
+        // "unix:0", "localhost:0" and ":0" reach the same server on this machine, as X takes them.
+        const QString host = display.left(colon);
+        if (colon > 0 && (host == QLatin1String("unix") || host == QLatin1String("localhost") ||
+                          host == QLatin1String("127.0.0.1")))
+            display.remove(0, colon);
     } else if (platform == QLatin1String("wayland")) {
         display = waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay;
     }

@@ -22,8 +22,9 @@ QString InstanceFolder();
 // The name of the lock and the socket: the application title, the user and the display the window
 // shows on, so that two users, or two desktop sessions of one user, each have their own copy.
 QString InstanceName();
-// The display part of the name: the window system and its display (":0" and ":0.1" are one X
-// display; a Wayland display is named by its socket). Without a display name, the window system.
+// The display part of the name: the window system and its display (":0", ":0.1", "unix:0" and
+// "localhost:0" are one X display; a Wayland display is named by its socket). Without a display
+// name, the window system.
 QString DisplayKey(const QString& platform, const QString& x11Display, const QString& waylandDisplay);
 
 class SingleInstance : public QObject {

@@ -10,6 +10,7 @@
 #include "device_texts.h"
 #include "fake_line.h"
 #include "frames.h"
+#include "image_offsets.h"
 #include "pager_simulator.h"
 #include "quick_port.h"
 #include "recording_view.h"
@@ -319,14 +320,47 @@ TEST_F(DeviceOperations, VerifyComparesTheImageExactlyAsItIs) {
     EXPECT_EQ(Messages(), std::vector{VerifyDoneMessage()});
     EXPECT_EQ(view.statuses.back(), kReadyStatus);
 
-    image[70] ^= 1;
+    image[kReminderOffset] = 1;  // "30  Second" where the pager holds "120 Second"
     const PagerImage changed = image;
     view.messages.clear();
     EXPECT_FALSE(VerifyPager(Context()));
-    EXPECT_EQ(Messages(), std::vector{VerifyErrorMessage()});
+    // The box names the fields that differ as its details; the rest of the memory is read for them.
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, VerifyErrorMessage().text);
+    EXPECT_EQ(Messages()[0].details, "reminder: window 30  Second, pager 120 Second\nchecksum_ok: window false, pager true");
     EXPECT_EQ(image, changed);
-    EXPECT_EQ(Requests().size(), 5u) << "no gate: probe and two blocks, then probe and the differing block";
+    EXPECT_EQ(Requests(), (std::vector{kPresence, kFirstHalf, kSecondHalf, kPresence, kFirstHalf, kSecondHalf}))
+        << "no gate: probe and two blocks, twice";
     ExpectClosedDown();
+}
+
+// A table file saved before its Write and opened again is not sealed: Verify says "Verify Error !"
+// as the pager does not hold those bytes, and its details say that only what a Write seals differs.
+TEST_F(DeviceOperations, VerifyErrorNamesWhatAWriteSeals) {
+    Start();
+    const PagerImage saved = image;
+    ASSERT_TRUE(WritePager(Context()));
+    struct Case {
+        const char* name;
+        PagerImage image;
+        std::string firstLine;
+    };
+    PagerImage checksumOff = Memory();
+    checksumOff[kChecksumOffset + 1] ^= 1;
+    const Case cases[] = {
+        {"reopened after its Write", saved, "only what a Write seals: the pager holds this image as a Write sends it"},
+        {"only the checksum", checksumOff, "checksum only: a Write seals the image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        image = c.image;
+        view.messages.clear();
+        EXPECT_FALSE(VerifyPager(Context()));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].text, VerifyErrorMessage().text);
+        EXPECT_TRUE(Messages()[0].details.starts_with(c.firstLine + "\n")) << Messages()[0].details;
+        EXPECT_NE(Messages()[0].details.find("checksum: window "), std::string::npos) << Messages()[0].details;
+    }
 }
 
 TEST_F(DeviceOperations, NoBoardEndsBeforeTheMenuIsTouched) {

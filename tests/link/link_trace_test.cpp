@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -211,12 +212,20 @@ TEST(LinkTraceFile, OnlyFilesTakeATrace) {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     std::ofstream(dir / "old.txt") << "an old trace\n";
+    // Made read-only by their permission bits: refused even to the administrator, who could write them.
+    std::ofstream(dir / "kept.txt") << "a trace to keep\n";
+    std::filesystem::permissions(dir / "kept.txt", std::filesystem::perms::owner_read);
+    std::filesystem::create_directory(dir / "locked");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string denied = std::strerror(EACCES);
     const struct {
         std::filesystem::path target;
         std::string refusal;
     } cases[] = {{dir / "fifo", "it is a FIFO, not a file"},
                  {dir.path(), "it is a folder, not a file"},
                  {"/dev/null", "it is a device, not a file"},
+                 {dir / "kept.txt", denied},
+                 {dir / "locked" / "new.txt", denied},
                  {dir / "old.txt", ""},
                  {dir / "new.txt", ""}};
     for (const auto& target : cases) {
@@ -227,6 +236,14 @@ TEST(LinkTraceFile, OnlyFilesTakeATrace) {
     const auto refused = testing::Cli("probe --port " + board.PortPath() + " --trace " + (dir / "fifo").string());
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.out.empty()) << "nothing was tried on the line";
+    const auto readOnly = testing::Cli("probe --port " + board.PortPath() + " --trace " + (dir / "kept.txt").string());
+    EXPECT_EQ(readOnly.status, 1);
+    EXPECT_TRUE(readOnly.out.empty()) << "nothing was tried on the line";
+    std::ifstream kept(dir / "kept.txt");
+    std::string line;
+    std::getline(kept, line);
+    EXPECT_EQ(line, "a trace to keep");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "device_texts.h"
@@ -53,6 +54,7 @@ class DeviceMenuTest : public QObject {
 
 private slots:
     void startUpFindsTheBoard();
+    void exitByKeyDuringTheStartUpCheck();
     void aPortHeldByAnotherProgramIsExplained();
     void readWriteVerifyFromTheirKeys();
     void failuresAreReportedAndTheWindowGivenBack_data();
@@ -80,6 +82,26 @@ void DeviceMenuTest::startUpFindsTheBoard() {
     StartedWindow started(empty.PortPath());
     QCOMPARE(messages.Texts(), std::vector<std::string>{zr::NoBoardMessage().text});
     QCOMPARE(started.Find<QComboBox>("cboPort")->currentIndex(), 0);
+}
+
+// The board-testing notice takes no keyboard from the window: Ctrl+E, typed while a silent port
+// keeps the check waiting, ends the program once the check is over, with no box about the board.
+void DeviceMenuTest::exitByKeyDuringTheStartUpCheck() {
+    zr::sim::SimulatorOptions silent;
+    silent.silent = true;
+    zr::sim::SimulatorThread board(silent);
+    MessageRecorder messages;
+    QWidget* activeDuringCheck = nullptr;
+    QTimer::singleShot(300, [&] {
+        activeDuringCheck = QApplication::activeWindow();
+        QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : activeDuringCheck;
+        QVERIFY(keyboard != nullptr);
+        QTest::keyClick(keyboard, Qt::Key_E, Qt::ControlModifier);
+    });
+    StartedWindow started(board.PortPath());
+    QCOMPARE(activeDuringCheck, static_cast<QWidget*>(&started.window()));
+    QTRY_VERIFY(!started.window().isVisible());
+    QVERIFY(messages.messages.empty());
 }
 
 void DeviceMenuTest::aPortHeldByAnotherProgramIsExplained() {
@@ -162,7 +184,9 @@ void DeviceMenuTest::readWriteVerifyFromTheirKeys() {
     Press(started, Qt::Key_F2);
     started->Image()[83] = 13;
     Press(started, Qt::Key_F2);
-    QCOMPARE(messages.messages, (std::vector<zr::Message>{zr::VerifyDoneMessage(), zr::VerifyErrorMessage()}));
+    QCOMPARE(messages.Texts(), (std::vector<std::string>{zr::VerifyDoneMessage().text, zr::VerifyErrorMessage().text}));
+    // The error's details name the field that differs.
+    QVERIFY(messages.messages.back().details.find("carrier_off_delay: window 13, pager 12") != std::string::npos);
     CheckGivenBack(started, true, " Ready");  // Write Mode: Write stays on
 
     // Back in Modify Mode, Verify leaves Write off and F4 does nothing.
@@ -170,7 +194,7 @@ void DeviceMenuTest::readWriteVerifyFromTheirKeys() {
     zr::test::ClickMark(started.Find<QRadioButton>("RBtModify"));
     Press(started, Qt::Key_F2);
     Press(started, Qt::Key_F4);
-    QCOMPARE(messages.messages, (std::vector<zr::Message>{zr::VerifyErrorMessage()}));
+    QCOMPARE(messages.Texts(), (std::vector<std::string>{zr::VerifyErrorMessage().text}));
     CheckGivenBack(started, false, " Ready");
 }
 

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "tone_table_dialog.h"
 #include "reset_help_dialog.h"
 #include "message_boxes.h"
+#include "table_files.h"
 
 namespace {
 
@@ -99,9 +101,11 @@ private slots:
     void toneTableEveryWayOutPicksTheCurrentCell();
     void toneTableHeaderCellsNeverBecomeCurrent();
     void toneTableKeepsTheCurrentCellBetweenOpenings();
+    void toneTableFitsAnEightHundredPixelScreen();
 
     void boardTestingNoticeIsAFramelessNoticeOverTheMainWindow();
     void messageBoxesAreWideEnoughForTheirCaption();
+    void messageBoxesShowTheirDetailsAndTakeEnterAsTheirDefault();
 
     void accessCodeUnlocksInAnyCaseAndWithBlanks_data();
     void accessCodeUnlocksInAnyCaseAndWithBlanks();
@@ -248,6 +252,32 @@ void DialogsTest::toneTableKeepsTheCurrentCellBetweenOpenings() {
     QCOMPARE(grid->columnWidth(3), 90);
 }
 
+// Offscreen, the screen is 800 x 600: the table opens within it with a window manager's borders,
+// every group's column in sight and wide enough for its tones, and the buttons whole.
+void DialogsTest::toneTableFitsAnEightHundredPixelScreen() {
+    ToneTableDialog table(parent_.get());
+    auto* grid = table.findChild<QTableWidget*>("StringGrid1");
+    if (table.screen()->availableGeometry().width() != 800)
+        QSKIP("the screen here is not 800 pixels wide (offscreen it is)");
+    WhileModal(table, [&] { return table.PickTone(); }, [&] {
+        QVERIFY(table.width() + 16 <= 800);
+        QVERIFY(table.height() + 48 <= 600);
+        const int widestTone = grid->fontMetrics().horizontalAdvance("2468.2") + 6;  // and the cell's margins
+        for (int group = 1; group <= 14; ++group) {
+            QVERIFY2(grid->columnViewportPosition(group) + grid->columnWidth(group) <= grid->viewport()->width(),
+                     qPrintable(QString("group %1 ends at %2 of %3").arg(group)
+                                    .arg(grid->columnViewportPosition(group) + grid->columnWidth(group))
+                                    .arg(grid->viewport()->width())));
+            QVERIFY(grid->columnWidth(group) >= widestTone);
+        }
+        for (const char* name : {"btnEnter", "btnExit"}) {
+            const QRect button = table.findChild<QPushButton*>(name)->geometry();
+            QVERIFY2(table.rect().contains(button), name);
+        }
+        table.findChild<QPushButton*>("btnExit")->click();
+    });
+}
+
 void DialogsTest::boardTestingNoticeIsAFramelessNoticeOverTheMainWindow() {
     parent_->move(100, 50);
     BoardCheckNotice notice(parent_.get());
@@ -290,6 +320,34 @@ void DialogsTest::messageBoxesAreWideEnoughForTheirCaption() {
         bold.setBold(true);
         const int captionWidth = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(message.caption));
         QVERIFY2(shownWidth >= captionWidth + 100, qPrintable(QString::fromStdString(message.caption)));
+    }
+}
+
+// Details behind Show Details...; Enter gives a question's default answer, which for the default
+// table's question is No: Enter alone never replaces the site's defaults.
+void DialogsTest::messageBoxesShowTheirDetailsAndTakeEnterAsTheirDefault() {
+    zr::Message verifyError = zr::StopMessage("Verify Error !");
+    verifyError.details = "carrier_off_delay: window 13, pager 12";
+    QString details;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        details = box->detailedText();
+        box->accept();
+    });
+    zr::gui::ShowMessage(parent_.get(), verifyError);
+    QCOMPARE(details, QString("carrier_off_delay: window 13, pager 12"));
+
+    zr::Message question = zr::WarningMessage("Write all the same?");
+    question.buttons = zr::MessageButtons::YesNo;
+    for (const auto& [asked, enter] : {std::pair{question, zr::MessageAnswer::Yes},
+                                       std::pair{zr::DefaultTableQuestion(), zr::MessageAnswer::No}}) {
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(zr::gui::ShowMessage(parent_.get(), asked), enter);
     }
 }
 
@@ -462,6 +520,21 @@ void DialogsTest::aboutBoxShowsTheProductAndItsLinks() {
     QCOMPARE(files.opened.size(), 1);
     QCOMPARE(files.opened[0].toLocalFile(), programFolder + "/README.md");
     QVERIFY(QFileInfo(files.opened[0].toLocalFile()).isFile());
+
+    // By keyboard: Tab reaches the link, marked as under the mouse, and Enter opens it.
+    about.show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QList<QWidget*> visited;
+    for (int tab = 0; tab < 6 && QApplication::focusWidget() != url; ++tab) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &about, Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(url));
+    QVERIFY(url->font().bold());
+    QTest::keyClick(url, Qt::Key_Return);
+    QCOMPARE(files.opened.size(), 2);
+    QVERIFY(about.isVisible());  // Enter on the link is not the OK button's
+    about.hide();
 
     // No mailbox: the e-mail line says so and is no link.
     auto* email = about.findChild<QLabel*>("lblEmail");

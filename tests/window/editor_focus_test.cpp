@@ -105,9 +105,11 @@ void EditorFocusTest::refusedNumberByEnterAndByTheNextFieldsClick() {
     QTRY_COMPARE(editor.Focused(), editor.Edit("edtBS_Period"));
     QCOMPARE(editor.Edit("edtBS_Period")->text(), QString("256"));
     QCOMPARE(editor.Image()[58], 15);
-    // The window's shortcuts work again: Ctrl+S asks its question about the default table.
+    // The window's shortcuts work again: Ctrl+S takes the entry first, which is refused again, and
+    // saves nothing.
     QTest::keyClick(editor.Focused(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(boxes.texts.back(), zr::DefaultTableQuestion().text);
+    QCOMPARE(boxes.texts.back(), std::string("Please insert a number between 0 to 255"));
+    QVERIFY(!std::filesystem::exists(started.folder() / "default.tbl"));
     QTRY_VERIFY(started->isActiveWindow());
     QTRY_COMPARE(editor.Focused(), editor.Edit("edtBS_Period"));
     QTest::mouseClick(editor.Edit("edtBS_Duty"), Qt::LeftButton);

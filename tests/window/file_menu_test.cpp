@@ -62,6 +62,7 @@ private slots:
     void openRepairsSquelchThresholdsOfNoLevel();
     void saveAsksBeforeTheDefaultTableAndKeepsTheFirstBackup();
     void saveAsChoosesTheTargetAndShowsItsName();
+    void fileNameGivesWayInTheMiddleAtEightHundredPixels();
     void saveAsReplacesALongerFileWhole();
     void failedSavesSayso();
     void dialogsOfferTableFilesInTheStartDirectory();
@@ -226,6 +227,29 @@ void FileMenuTest::saveAsChoosesTheTargetAndShowsItsName() {
     Trigger(started, "SaveAs1");
     QCOMPARE(dialogs.requests.back().folder, other.parent_path());
     QCOMPARE(dialogs.requests.back().suggested, std::filesystem::path("other.tbl"));
+}
+
+// The window 800 pixels wide: a file saved into a folder shows its own name whole in the status
+// bar, the folders shortened in the middle, the whole path as tooltip.
+void FileMenuTest::fileNameGivesWayInTheMiddleAtEightHundredPixels() {
+    MessageRecorder messages;
+    FileDialogAnswers dialogs;
+    StartedWindow started;
+    started->setWindowState(Qt::WindowNoState);
+    started->resize(800, 600);
+    QTRY_COMPARE(started->width(), 800);
+    std::filesystem::create_directories(started.folder() / "customers" / "northern district");
+    const auto target = started.folder() / "customers" / "northern district" / "n.tbl";
+    dialogs.choices = {target};
+    Trigger(started, "SaveAs1");
+    zr::gui::PathLabel* panel = started->FileNamePanel();
+    const QString sep = QDir::separator();
+    QCOMPARE(panel->text(), "File Name:customers" + sep + "northern district" + sep + "n.tbl");
+    QCOMPARE(panel->toolTip(), QDir::toNativeSeparators(QString::fromStdString(target.string())));
+    const QString shown = panel->ShownText();
+    QVERIFY2(shown.startsWith("File Name:c") && shown.contains(QChar(0x2026)) && shown.endsWith(sep + "n.tbl"),
+             qPrintable(shown));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width());
 }
 
 void FileMenuTest::saveAsReplacesALongerFileWhole() {

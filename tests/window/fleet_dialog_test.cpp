@@ -25,7 +25,9 @@
 #include "temp_dir.h"
 
 #include "fleet_dialog.h"
+#include "path_label.h"
 #include "pdf_text.h"
+#include "program_settings.h"
 #include "pager_simulator.h"
 #include "roster.h"
 #include "table_files.h"
@@ -75,7 +77,7 @@ public:
             onStep_(steps.back(), static_cast<int>(steps.size()));
             if (!goOn->isEnabled()) return;
             goOn->click();
-            QTimer::singleShot(0, [this, &dialog] { during << Child<QLabel>(dialog, "lblStep")->text(); });
+            QTimer::singleShot(0, &dialog, [this, &dialog] { during << Child<QLabel>(dialog, "lblStep")->text(); });
         });
         timer_.start(20);
     }
@@ -122,6 +124,9 @@ class FleetDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every test starts with nothing remembered from the dialogs of the tests before.
+    void init() { zr::gui::OpenProgramSettings()->clear(); }
+
     void menuItemStandsJustAboveExit();
     void writesTwoUnitsIntoTheSimulatedFleet();
     void tonePlanProblemsAreMarkedAndAskedAbout();
@@ -130,6 +135,8 @@ private slots:
     void verifyAllFindsThePagerThatStrayedFromThePlan();
     void readAllKeepsEveryPagerAndItsRoster();
     void fitsAnEightHundredBySixHundredScreen();
+    void aLongPortPathGivesWayInTheMiddle();
+    void keyboardReachesEveryControlAndTabLeavesTheTable();
 };
 
 void FleetDialogTest::menuItemStandsJustAboveExit() {
@@ -418,6 +425,87 @@ void FleetDialogTest::fitsAnEightHundredBySixHundredScreen() {
     auto* units = Child<QTableWidget>(dialog, "grdUnits");
     QVERIFY(units->columnViewportPosition(8) + units->columnWidth(8) <= units->viewport()->width());
     QVERIFY(units->item(1, 7)->toolTip().contains("P-01 call1 and P-02 call1 are the same individual call"));
+}
+
+// A port path of 200 characters: the dialog still fits 800 x 600 with every button in sight; the
+// port label shortens the path's folders in the middle, keeps the device's name, and its tooltip
+// holds the path whole.
+void FleetDialogTest::aLongPortPathGivesWayInTheMiddle() {
+    FleetFiles files("unit,call1.tone1\nP-01,349.0\n");
+    const QString portPath = "/tmp/" + QString(186, 'p') + "/sim-port";
+    QCOMPARE(portPath.size(), 200);
+    zr::TCommPort port;
+    zr::gui::FleetDialog dialog(port, portPath.toStdString(), files.Path(""));
+    const QSize screen(800, 600), frame(16, 40);
+    QVERIFY((dialog.minimumSizeHint() + frame).boundedTo(screen) == dialog.minimumSizeHint() + frame);
+    dialog.resize(dialog.minimumSizeHint());
+    dialog.show();
+    for (const char* name : {"btnBrowseBase", "btnCheck", "btnVerifyAll", "btnReadAll", "btnWriteAll", "btnClose"}) {
+        auto* button = Child<QPushButton>(dialog, name);
+        QVERIFY2(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())), name);
+    }
+    auto* label = Child<zr::gui::PathLabel>(dialog, "lblFleetPort");
+    QCOMPARE(label->text(), "Port: " + portPath);
+    QCOMPARE(label->toolTip(), portPath);
+    const QString shown = label->ShownText();
+    QVERIFY2(shown.startsWith("Port: /tmp/p") && shown.contains(QChar(0x2026)) && shown.endsWith("p/sim-port"),
+             qPrintable(shown));
+    QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+}
+
+// Without a mouse: every field, box and button has a letter of its own; after Check, Tab passes the
+// unit table as one stop (its rows are gone through with the arrows), forwards and back; and the
+// files named are there again at the next opening.
+void FleetDialogTest::keyboardReachesEveryControlAndTabLeavesTheTable() {
+    FleetFiles files("unit,call1.tone1,call1.tone2\nP-01,349.0,600.9\nP-02,368.5,600.9\n");
+    zr::TCommPort port;
+    {
+        zr::gui::FleetDialog dialog(port, "/nonexistent/port", files.Path(""));
+        QList<QKeySequence> letters;
+        QList<QWidget*> lettered;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) lettered << button;
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) lettered << box;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->buddy() != nullptr) lettered << label;
+        QVERIFY(lettered.size() >= 20);
+        for (QWidget* control : lettered) {
+            const QString text = control->property("text").toString();
+            const QKeySequence letter = QKeySequence::mnemonic(text);
+            QVERIFY2(!letter.isEmpty(), qPrintable(text + " has no letter"));
+            QVERIFY2(!letters.contains(letter), qPrintable(text + " repeats a letter"));
+            letters << letter;
+        }
+
+        files.FillIn(dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), Child<QWidget>(dialog, "edtRoster"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);  // Check
+        auto* units = Child<QTableWidget>(dialog, "grdUnits");
+        QTRY_COMPARE(units->rowCount(), 2);  // a button's letter clicks it as a click would, with its press shown
+        for (int tab = 0; tab < 12 && QApplication::focusWidget() != units; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(units));
+        QTest::keyClick(units, Qt::Key_Down);
+        QTest::keyClick(units, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != units && !units->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(units));
+        QTest::keyClick(units, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), Child<QWidget>(dialog, "btnCheck"));
+        Child<QLineEdit>(dialog, "edtOut")->setText(QString::fromStdString(files.Path("sent").string()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);  // Close
+        QTRY_VERIFY(!dialog.isVisible());
+    }
+    zr::gui::FleetDialog reopened(port, "/nonexistent/port", files.Path(""));
+    const QStringList expected = {QString::fromStdString(files.Path("base.tbl").string()),
+                                  QString::fromStdString(files.Path("fleet.csv").string()),
+                                  QString::fromStdString(files.Path("log.csv").string()),
+                                  QString::fromStdString(files.Path("sent").string())};
+    const QStringList shown = {Child<QLineEdit>(reopened, "edtBase")->text(), Child<QLineEdit>(reopened, "edtRoster")->text(),
+                               Child<QLineEdit>(reopened, "edtLog")->text(), Child<QLineEdit>(reopened, "edtOut")->text()};
+    QCOMPARE(shown, expected);
 }
 
 QTEST_MAIN(FleetDialogTest)

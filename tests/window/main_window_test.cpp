@@ -1,6 +1,7 @@
 // The main window without a pager: start-up state, controls, menus and shortcuts, the edit modes,
 // the Advance Setting lock, help and about, the mouse-over focus rule, enter/exit of fields and the
 // proportional scaling.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +72,7 @@ private slots:
     void modifyModeReappliesTheCallAndOptionRules();
     void advanceCodeShowsAndHidesThePage();
     void helpLinkOpensTheHelpAndChangesStyleOnHover();
+    void helpOpensByKeyboardOnTheSettingPage();
     void aboutBoxOpensFromTheMenu();
     void mouseOverTheWindowParksTheFocusOnEdtNull();
     void onlyFocusMovesInsideTheWindowAreExits();
@@ -349,12 +351,15 @@ void MainWindowTest::menusAreReachedFromTheKeyboard() {
     QTest::keyClick(started.Find<QMenu>("Advance1"), Qt::Key_Escape);
     QTRY_VERIFY(!started.Find<QMenu>("Advance1")->isVisible());
 
-    // A lone Alt marks the first menu's title; Down then opens that menu.
+    // A lone Alt marks the first menu's title, drawn as chosen; Down then opens that menu.
     QVERIFY(zr::test::WaitActive(&started.window()));
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
+    const QRect firstTitle = bar->actionGeometry(bar->actions().first());
+    const QImage unmarked = bar->grab(firstTitle).toImage();
     QTest::keyClick(field, Qt::Key_Alt);
     QTRY_COMPARE(bar->activeAction(), bar->actions().first());
+    QVERIFY(bar->grab(firstTitle).toImage() != unmarked);
     QTest::keyClick(bar, Qt::Key_Down);
     QTRY_VERIFY(started.Find<QMenu>("FileF1")->isVisible());
     QTest::keyClick(started.Find<QMenu>("FileF1"), Qt::Key_Escape);
@@ -381,10 +386,19 @@ void MainWindowTest::shortcutsReachTheMenuFromAField() {
     QVERIFY(!std::filesystem::exists(started.folder() / "default.tbl"));
     messages.Clear();
 
-    // F4 does nothing in Modify Mode; F3 and F2 run Read and Verify (no port: the no-board boxes).
+    // F4 does nothing in Modify Mode, not even open the focused list; F3 and F2 run Read and Verify
+    // (no port: the no-board boxes).
     QVERIFY(zr::test::WaitActive(&started.window()));
     QTest::keyClick(field, Qt::Key_F4);
+    auto* list = started.Find<QComboBox>("cboSQL");
+    started.Find<QTabWidget>("PageControl1")->setCurrentWidget(started.Find<QWidget>("TabSheet3"));
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_F4);
+    QTest::qWait(50);
+    QVERIFY(!list->view()->isVisible());
     QVERIFY(messages.messages.empty());
+    QVERIFY(zr::test::WaitActive(&started.window()));
     QTest::keyClick(field, Qt::Key_F3);
     QVERIFY(zr::test::WaitActive(&started.window()));
     QTest::keyClick(field, Qt::Key_F2);
@@ -507,6 +521,47 @@ void MainWindowTest::helpLinkOpensTheHelpAndChangesStyleOnHover() {
     QTest::mouseClick(link, Qt::LeftButton);
     QVERIFY(helpShown);
     QCOMPARE(started.Find<QTabWidget>("PageControl1")->currentWidget(), started.Find<QWidget>("TabSheet3"));
+    QVERIFY(zr::test::WaitActive(&started.window()));
+}
+
+// F1 opens the reset function help while the Setting page is shown, wherever the keyboard is;
+// "Help" is a Tab stop after the reset control list, marked as under the mouse, opened with Enter.
+void MainWindowTest::helpOpensByKeyboardOnTheSettingPage() {
+    MessageRecorder messages;
+    StartedWindow started;
+    int helpShown = 0;
+    const auto closeHelp = [&] {
+        QTimer::singleShot(0, &started.window(), [&] {
+            for (QDialog* dialog : started.window().findChildren<QDialog*>())
+                if (dialog->isVisible() && dialog->metaObject()->className() == QByteArray("ResetHelpDialog")) {
+                    ++helpShown;
+                    dialog->done(QDialog::Accepted);
+                }
+        });
+    };
+    auto* pages = started.Find<QTabWidget>("PageControl1");
+    auto* frequency = started.Find<QLineEdit>("edtFreq");
+    frequency->setFocus();
+    QTRY_VERIFY(frequency->hasFocus());
+    QTest::keyClick(frequency, Qt::Key_F1);  // the CALL page: no help
+    QCOMPARE(helpShown, 0);
+
+    pages->setCurrentWidget(started.Find<QWidget>("TabSheet3"));
+    closeHelp();
+    QTest::keyClick(frequency, Qt::Key_F1);
+    QCOMPARE(helpShown, 1);
+    QVERIFY(zr::test::WaitActive(&started.window()));
+
+    auto* resetControl = started.Find<QComboBox>("cboResetCon");
+    auto* link = started.Find<QLabel>("lblHelp");
+    resetControl->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(resetControl->hasFocus());
+    QTest::keyClick(resetControl, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(link));
+    QVERIFY(link->font().bold());
+    closeHelp();
+    QTest::keyClick(link, Qt::Key_Return);
+    QCOMPARE(helpShown, 2);
     QVERIFY(zr::test::WaitActive(&started.window()));
 }
 

@@ -212,6 +212,9 @@ void ShellTest::oneCopyPerDisplay_data() {
     QTest::newRow("another X display") << "xcb" << ":1" << "" << "xcb-:1";
     QTest::newRow("a screen of that display") << "xcb" << ":1.1" << "" << "xcb-:1";
     QTest::newRow("remote X display") << "xcb" << "host.lan:10.0" << "" << "xcb-host.lan:10";
+    // The same local X server, whichever way it is named.
+    for (const char* local : {":82", ":82.0", "unix:82", "unix:82.1", "localhost:82", "127.0.0.1:82"})
+        QTest::newRow(local) << "xcb" << local << "" << "xcb-:82";
     QTest::newRow("Wayland beside X") << "wayland" << ":0" << "wayland-1" << "wayland-wayland-1";
     QTest::newRow("Wayland socket path") << "wayland" << "" << "/run/user/1000/wayland-0"
                                          << "wayland-_run_user_1000_wayland-0";
@@ -254,15 +257,24 @@ void ShellTest::helpAndVersionPrintAndEnd() {
 void ShellTest::unknownArgumentsEndWithTheUsage_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("named");
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << "'--bogus'";
-    QTest::newRow("a file name") << QStringList{"pager.tbl"} << "'pager.tbl'";
-    QTest::newRow("after a window system option") << QStringList{"-style", "fusion", "x\ty"} << "'x\\ty'";
+    QTest::addColumn<bool>("display");
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "'--bogus'" << true;
+    QTest::newRow("a file name") << QStringList{"pager.tbl"} << "'pager.tbl'" << true;
+    QTest::newRow("after a window system option") << QStringList{"-style", "fusion", "x\ty"} << "'x\\ty'" << true;
+    // The arguments are judged before the window system is asked for a display.
+    QTest::newRow("unknown option, no display") << QStringList{"--bogus"} << "'--bogus'" << false;
+    QTest::newRow("after window system options, no display")
+        << QStringList{"-display", ":5", "--style=fusion", "-reverse", "-x"} << "'-x'" << false;
 }
 
 void ShellTest::unknownArgumentsEndWithTheUsage() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, named);
-    const Finished run = RunProgram(arguments, {{"QT_QPA_PLATFORM", TestPlatform()}});
+    QFETCH(bool, display);
+#ifdef _WIN32
+    if (!display) QSKIP("Windows always has its desktop to show the window on");
+#endif
+    const Finished run = RunProgram(arguments, display ? QMap<QString, QString>{{"QT_QPA_PLATFORM", TestPlatform()}} : kNoDisplay);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QString());
     // What the window system said while it started may come first.

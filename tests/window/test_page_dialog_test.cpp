@@ -77,6 +77,15 @@ void TestPageDialogTest::savedPageDecodesToTheCallAndTheUnitItAlerts() {
     QVERIFY(pages->item(0, 1)->text().startsWith("1006.9 Hz, "));
     QVERIFY(pages->item(0, 2)->text().startsWith("1459.0 Hz, "));
     QCOMPARE(pages->item(0, 3)->text(), QString("P-07 (call 2)"));
+    // The table is one stop of Tab, its cells gone through with the arrows: Tab and Shift+Tab leave it.
+    decode.show();
+    QVERIFY(QTest::qWaitForWindowActive(&decode));
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        pages->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pages->hasFocus());
+        QTest::keyClick(pages, key);
+        QVERIFY(!pages->hasFocus());
+    }
     QVERIFY(!decode.Decode(dir.filePath("missing.wav")));
     QVERIFY(Child<QLabel>(decode, "lblRecording")->text().startsWith("Cannot decode"));
 }

@@ -1,11 +1,24 @@
 #include "window_harness.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
 #include "port_list.h"
 
 namespace zr::test {
+
+namespace {
+
+// What the program remembers goes to a folder of the test's own, never to the settings of whoever
+// runs the tests, and starts empty in every test program.
+struct OwnSettingsFolder {
+    QTemporaryDir folder;
+    OwnSettingsFolder() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path()); }
+} ownSettingsFolder;
+
+}  // namespace
 
 MessageRecorder::MessageRecorder() {
     previous_ = gui::SetMessageHandler([this](QWidget*, const Message& message) {

@@ -84,7 +84,9 @@ void DeviceMenuWin32Test::readWriteVerifyThroughTheMenu() {
     started.Find<QAction>("Verify1")->trigger();
     started->Image()[83] = 13;
     started.Find<QAction>("Verify1")->trigger();
-    QCOMPARE(messages.messages, (std::vector<zr::Message>{zr::VerifyDoneMessage(), zr::VerifyErrorMessage()}));
+    QCOMPARE(messages.Texts(), (std::vector<std::string>{zr::VerifyDoneMessage().text, zr::VerifyErrorMessage().text}));
+    // The error's details name the field that differs.
+    QVERIFY(messages.messages.back().details.find("carrier_off_delay: window 13, pager 12") != std::string::npos);
     CheckGivenBack(started, " Ready");
 }
 
