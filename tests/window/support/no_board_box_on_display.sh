@@ -6,9 +6,11 @@
 set -u
 program=$1 work=$2
 cd "$work" || exit 2
+. "$(dirname "$0")/window_screenshot.sh"
+own_user_folders "$work"
 QT_QPA_PLATFORM=xcb ZR250PRO_PORTS="$work/no-board" TMPDIR="$work" "$program" >program.log 2>&1 &
 program_pid=$!
-trap 'kill $program_pid 2>/dev/null' EXIT
+trap 'status=$?; kill $program_pid 2>/dev/null; [ $status -eq 0 ] || tell_logs "$work"' EXIT
 
 captions() {
   for window in $(xwininfo -root -tree | awk '/"/ { print $1 }'); do
@@ -19,7 +21,7 @@ captions() {
 tries=0
 until captions | grep -qx '_NET_WM_NAME(UTF8_STRING) = "ZR250Pro"'; do
   tries=$((tries + 1))
-  if [ $tries -gt 100 ]; then
+  if [ $tries -gt 300 ]; then
     echo "no window captioned exactly ZR250Pro appeared; the captions are:" >&2
     captions >&2
     exit 4

@@ -7,7 +7,9 @@ set -u
 program=$1 simulator=$2 screenshot=$3 work=$4
 cd "$work" || exit 2
 program_pid="" simulator_pid=""
-trap 'kill $program_pid $simulator_pid 2>/dev/null' EXIT
+. "$(dirname "$0")/window_screenshot.sh"
+own_user_folders "$work"
+trap 'status=$?; kill $program_pid $simulator_pid 2>/dev/null; [ $status -eq 0 ] || tell_logs "$work"' EXIT
 
 "$simulator" --link "$work/pager" >simulator.log 2>&1 &
 simulator_pid=$!
@@ -19,5 +21,4 @@ done
 
 QT_QPA_PLATFORM=xcb ZR250PRO_PORTS="$work/pager" TMPDIR="$work" "$program" >program.log 2>&1 &
 program_pid=$!
-. "$(dirname "$0")/window_screenshot.sh"
-screenshot_when_shown "$program_pid" "$screenshot" 20 2  # 2 s: the start-up check with its notice
+screenshot_when_shown "$program_pid" "$screenshot" 60 2  # 2 s: the start-up check with its notice

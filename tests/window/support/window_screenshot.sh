@@ -18,3 +18,19 @@ screenshot_when_shown() {
   kill -0 "$1" 2>/dev/null || { echo "the window program ended" >&2; shown=7; }
   return $shown
 }
+
+# own_user_folders WORK_FOLDER: the program's single-copy lock, settings and caches go into folders of
+# the test's own, so that neither a copy of the user's nor a lock left by an earlier run can keep the
+# window from coming up.
+own_user_folders() {
+  mkdir -p "$1/runtime" "$1/config" "$1/cache" && chmod 700 "$1/runtime"
+  export XDG_RUNTIME_DIR="$1/runtime" XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache"
+}
+
+# tell_logs WORK_FOLDER: what the programs said, for a run that failed.
+tell_logs() {
+  for log in "$1"/program.log "$1"/simulator.log; do
+    [ -s "$log" ] && { echo "--- $log:" >&2; cat "$log" >&2; }
+  done
+  return 0
+}
