@@ -27,12 +27,28 @@ constexpr double kTrackRelative = 0.003;
 constexpr double kTrackHz = 1.0;
 // Frames whose window reaches past the tone's start or end are left out of its frequency.
 constexpr std::size_t kEdgeFrames = 2;
+// A tone that fades for up to this long (a dropout of the radio path, a talker over it) and comes
+// back at the same frequency is the same tone.
+constexpr double kLongestDropout = 0.25;
+// The tones of a call lie at least this far apart (percent of the higher): closer tones are one
+// sound wandering, such as noise a few hertz wide, which a pager's decoder cannot part either.
+constexpr double kLeastCallSpacingPercent = 2.0;
+// Tones chained by short gaps are paired once the chain ends; a chain this long is paired at once,
+// so that endless alternating tones hold no more than this in memory.
+constexpr std::size_t kLongestChain = 64;
 
 std::size_t FrameLength(unsigned rate) {
     std::size_t n = 256;
     while (n * 1.5 < kFrameSeconds * rate) n *= 2;
     return n;
 }
+
+double EndSeconds(const HeardTone& tone) { return tone.startSeconds + tone.seconds; }
+
+// Near enough in frequency to be one tone: what a frame must keep to continue a tone.
+bool SameFrequency(double a, double b) { return std::abs(a - b) <= kTrackRelative * std::max(a, b) + kTrackHz; }
+
+bool FarEnoughForACall(double a, double b) { return std::abs(a - b) >= kLeastCallSpacingPercent / 100 * std::max(a, b); }
 
 double WrapPhase(double phase) { return phase - 2 * std::numbers::pi * std::round(phase / (2 * std::numbers::pi)); }
 
@@ -72,7 +88,8 @@ struct PageDecoder::State {
     std::ptrdiff_t consumed = 0;  // samples of the recording before buffer[0]
     std::vector<float> powers;
     std::optional<Track> track;
-    std::optional<HeardTone> waiting;  // a tone that may be the first of a call
+    std::optional<HeardTone> held;  // the last tone heard, until it is clear it does not resume
+    std::vector<HeardTone> chain;   // call-length tones, each within a call's gap of the one before
     std::vector<HeardPage> pages;
 
     explicit State(unsigned r) : rate(r), length(FrameLength(r)), hop(length / 2) {
@@ -204,24 +221,66 @@ struct PageDecoder::State {
         Heard({hz, start, std::max(0.0, end - start)});
     }
 
-    // A whole tone heard: the second of a call, the first of one, or a group call.
+    // A stretch of tone heard: the same tone again after a short fade joins it.
     void Heard(const HeardTone& tone) {
-        if (tone.seconds < kShortestCallTone) return;
-        if (waiting && tone.seconds <= kLongestCallTone &&
-            tone.startSeconds - (waiting->startSeconds + waiting->seconds) <= kLongestGap) {
-            pages.push_back({*waiting, tone});
-            waiting.reset();
+        if (held && tone.startSeconds - EndSeconds(*held) <= kLongestDropout && SameFrequency(held->hz, tone.hz)) {
+            held->hz = (held->hz * held->seconds + tone.hz * tone.seconds) / (held->seconds + tone.seconds);
+            held->seconds = EndSeconds(tone) - held->startSeconds;
             return;
         }
-        Flush();
-        if (tone.seconds <= kLongestCallTone) waiting = tone;
-        else pages.push_back({tone, std::nullopt});
+        ReleaseHeld();
+        held = tone;
     }
 
-    // The waiting tone was no call's first: a group call when long enough.
-    void Flush() {
-        if (waiting && waiting->seconds >= kShortestGroupTone) pages.push_back({*waiting, std::nullopt});
-        waiting.reset();
+    void ReleaseHeld() {
+        if (held) Whole(*held);
+        held.reset();
+    }
+
+    // A whole tone: a group call when too long for a call, else a link of the chain of call tones.
+    void Whole(const HeardTone& tone) {
+        if (tone.seconds < kShortestCallTone) return;
+        if (!chain.empty() && tone.startSeconds - EndSeconds(chain.back()) > kLongestGap) PairChain();
+        if (tone.seconds > kLongestCallTone) {
+            PairChain();
+            pages.push_back({tone, std::nullopt});
+            return;
+        }
+        chain.push_back(tone);
+        if (chain.size() == kLongestChain) PairChain();
+    }
+
+    // The chain read as a pager decodes it: each tone 2 with the tone just before it, two like tones
+    // never a call. Of the ways to read it, the one that explains the most of it as calls, so a stray
+    // tone before or after a call is left over rather than taking one of the call's tones. A tone
+    // left over is a group call when long enough.
+    void PairChain() {
+        struct Reading {
+            std::size_t calls = 0;
+            double seconds = 0;  // of tone explained as calls
+            bool pairsLast = false;
+            bool operator<(const Reading& o) const { return calls != o.calls ? calls < o.calls : seconds < o.seconds; }
+        };
+        std::vector<Reading> best(chain.size() + 1);  // best[i]: the best reading of the first i tones
+        for (std::size_t i = 1; i <= chain.size(); ++i) {
+            best[i] = {best[i - 1].calls, best[i - 1].seconds, false};
+            if (i >= 2 && FarEnoughForACall(chain[i - 2].hz, chain[i - 1].hz)) {
+                const Reading paired{best[i - 2].calls + 1, best[i - 2].seconds + chain[i - 2].seconds + chain[i - 1].seconds, true};
+                if (best[i] < paired) best[i] = paired;
+            }
+        }
+        std::vector<HeardPage> read;
+        for (std::size_t i = chain.size(); i > 0;) {
+            if (best[i].pairsLast) {
+                read.push_back({chain[i - 2], chain[i - 1]});
+                i -= 2;
+            } else {
+                if (chain[i - 1].seconds >= kShortestGroupTone) read.push_back({chain[i - 1], std::nullopt});
+                --i;
+            }
+        }
+        pages.insert(pages.end(), read.rbegin(), read.rend());
+        chain.clear();
     }
 };
 
@@ -246,8 +305,8 @@ void PageDecoder::Finish() {
     const std::vector<float> silence(s.length, 0.0f);
     Feed(silence);
     if (s.track) s.EndTrack(s.Seconds(static_cast<double>(s.consumed) + s.length / 2.0));
-    if (s.waiting && s.waiting->seconds >= kShortestGroupTone) s.pages.push_back({*s.waiting, std::nullopt});
-    s.waiting.reset();
+    s.ReleaseHeld();
+    s.PairChain();
 }
 
 std::vector<HeardPage> PageDecoder::TakePages() {

@@ -2,7 +2,9 @@
 // fleet each page alerts, inside and just outside their decoder bandwidth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "decoder_bandwidth.h"
@@ -39,6 +41,69 @@ struct Expected {
     double tone2;  // 0: a group call
     double start;
 };
+
+// The pages found are those expected, in order; a group tone lasts `groupSeconds`.
+void ExpectPages(const std::vector<HeardPage>& pages, const std::vector<Expected>& expected, double groupSeconds = 8.0) {
+    ASSERT_EQ(pages.size(), expected.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Expected& e = expected[i];
+        EXPECT_NEAR(pages[i].tone1.hz, e.tone1, 0.5);
+        EXPECT_NEAR(pages[i].tone1.startSeconds, e.start, 0.05);
+        EXPECT_EQ(pages[i].IsGroup(), e.tone2 == 0);
+        if (e.tone2 == 0) {
+            EXPECT_NEAR(pages[i].tone1.seconds, groupSeconds, 0.05);
+        } else {
+            ASSERT_TRUE(pages[i].tone2);
+            EXPECT_NEAR(pages[i].tone2->hz, e.tone2, 0.5);
+        }
+    }
+}
+
+// The recording with `seconds` of silence from `from` on: a dropout of the radio path.
+std::vector<float> WithDropout(std::vector<float> x, double from, double seconds, unsigned rate) {
+    const std::size_t first = SampleCount(from, rate), last = std::min(x.size(), SampleCount(from + seconds, rate));
+    std::fill(x.begin() + static_cast<std::ptrdiff_t>(first), x.begin() + static_cast<std::ptrdiff_t>(last), 0.0f);
+    return x;
+}
+
+// Sines summed at random frequencies and phases (fixed seed), each at `amplitude`: noise `widthHz`
+// wide around `centreHz` when the sines are many.
+std::vector<float> SumOfSines(std::vector<float> x, double centreHz, double widthHz, int sines, double amplitude, unsigned rate,
+                              unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> offset(-widthHz / 2, widthHz / 2), phase(0, 2 * std::numbers::pi);
+    for (int i = 0; i < sines; ++i) {
+        const double hz = centreHz + offset(random), start = phase(random);
+        for (std::size_t n = 0; n < x.size(); ++n)
+            x[n] += static_cast<float>(amplitude * std::sin(start + 2 * std::numbers::pi * hz * n / rate));
+    }
+    return x;
+}
+
+// A talker: a voice of moving pitch and its harmonics, in syllables with pauses (fixed seed), its
+// peak `belowDb` under full scale.
+std::vector<float> WithTalker(std::vector<float> x, double belowDb, unsigned rate, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double peak = std::pow(10.0, -belowDb / 20);
+    double phase = 0, pitch = 140, loudness = 0;
+    std::size_t syllableLeft = 0;
+    for (float& s : x) {
+        if (syllableLeft == 0) {
+            syllableLeft = static_cast<std::size_t>((0.08 + 0.3 * unit(random)) * rate);
+            loudness = unit(random) < 0.8 ? 0.4 + 0.6 * unit(random) : 0.0;
+            pitch = 90 + 170 * unit(random);
+        }
+        --syllableLeft;
+        pitch = std::clamp(pitch * (1 + 0.0008 * (unit(random) - 0.5)), 80.0, 300.0);
+        phase += pitch / rate;
+        phase -= std::floor(phase);
+        double voice = 0;
+        for (int h = 1; h <= 12; ++h) voice += std::sin(2 * std::numbers::pi * h * phase) / h;
+        s += static_cast<float>(peak * loudness * voice / 1.8);
+    }
+    return x;
+}
 
 TEST(PageDecoder, FindsThePagesOfMadeRecordings) {
     const unsigned rate = 48000;
@@ -78,20 +143,42 @@ TEST(PageDecoder, FindsThePagesOfMadeRecordings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<HeardPage> pages = DecodePages(c.recording, rate);
-        ASSERT_EQ(pages.size(), c.pages.size());
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            const Expected& e = c.pages[i];
-            EXPECT_NEAR(pages[i].tone1.hz, e.tone1, 0.5);
-            EXPECT_NEAR(pages[i].tone1.startSeconds, e.start, 0.05);
-            EXPECT_EQ(pages[i].IsGroup(), e.tone2 == 0);
-            if (e.tone2 == 0) {
-                EXPECT_NEAR(pages[i].tone1.seconds, 8.0, 0.05);
-            } else {
-                ASSERT_TRUE(pages[i].tone2);
-                EXPECT_NEAR(pages[i].tone2->hz, e.tone2, 0.5);
-            }
-        }
+        ExpectPages(DecodePages(c.recording, rate), c.pages);
+    }
+}
+
+// A pager decodes tone 2 against the tone just before it and never takes two equal tones for a
+// call; a tone resuming after a short fade is the same tone.
+TEST(PageDecoder, PairsTonesAsAPagerDecodes) {
+    const unsigned rate = 48000;
+    const Page call{"call 1", 6699, 7073, true}, group{"group", 10924, std::nullopt, true}, lone{"", 15000, std::nullopt, true};
+    auto made = [&](std::vector<Page> pages, PageTiming t = PageTiming{}) {
+        return Join(Join(Silence(0.5, rate), MakePageSignal(pages, t)), Silence(0.5, rate));
+    };
+    PageTiming longTone1;
+    longTone1.tone1Seconds = 2.0;
+    PageTiming blip;
+    blip.groupSeconds = 0.5;
+    struct Case {
+        const char* name;
+        std::vector<float> recording;
+        std::vector<Expected> pages;
+    } cases[] = {
+        {"group tone with a 0.1 s dropout", WithDropout(made({group}), 4.4, 0.1, rate), {{1092.4, 0, 0.5}}},
+        {"group tone with a 0.2 s dropout", WithDropout(made({group}), 4.4, 0.2, rate), {{1092.4, 0, 0.5}}},
+        {"call with a 0.15 s dropout in tone 1", WithDropout(made({call}, longTone1), 1.4, 0.15, rate), {{669.9, 707.3, 0.5}}},
+        {"lone tone just before a call", Join(Join(Silence(0.5, rate), MakePageSignal({lone}, blip)), made({call})),
+         {{669.9, 707.3, 1.5}}},
+        {"lone tone just after a call", Join(made({call}), MakePageSignal({lone}, blip)), {{669.9, 707.3, 0.5}}},
+        {"talker 6 dB under stacked calls and a group tone",
+         WithTalker(made({call, {"", 10069, 14590, true}, group}), 12, rate, 7),
+         {{669.9, 707.3, 0.5}, {1006.9, 1459.0, 5.5}, {1092.4, 0, 10.5}}},
+        {"talker alone", WithTalker(Silence(60, rate), 6, rate, 8), {}},
+        {"noise 20 Hz wide at 1 kHz", SumOfSines(Silence(60, rate), 1000, 20, 40, 0.02, rate, 9), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectPages(DecodePages(c.recording, rate), c.pages);
     }
 }
 
