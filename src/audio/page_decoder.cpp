@@ -125,9 +125,10 @@ struct PageDecoder::State {
             if (powers[k - lowBin] > powers[peak - lowBin]) peak = k;
         }
         const float peakPower = powers[peak - lowBin];
+        const double peakBin = peak > lowBin && peak < highBin ? CoarseHz(peak) * length / rate : static_cast<double>(peak);
         float otherPower = 0;
         for (std::size_t k = lowBin; k <= highBin; ++k)
-            if (k + kMainLobeBins < peak || k > peak + kMainLobeBins) otherPower = std::max(otherPower, powers[k - lowBin]);
+            if (!WithinLobeOfAMultiple(k, peakBin)) otherPower = std::max(otherPower, powers[k - lowBin]);
         std::nth_element(powers.begin(), powers.begin() + powers.size() / 2, powers.end());
         const bool tone = peakPower > 0 && peakPower > kPeakOverMedian * powers[powers.size() / 2] &&
                           peakPower > kPeakOverOthers * otherPower && peak > lowBin && peak < highBin;
@@ -142,6 +143,13 @@ struct PageDecoder::State {
         }
         for (std::size_t k = 0; k < previous.size(); ++k) previous[k] = Bin(k);
         havePrevious = true;
+    }
+
+    // Bin k lies in the main lobe of the peak or of one of its harmonics, which an overdriven,
+    // clipped tone brings with it: no other sound.
+    static bool WithinLobeOfAMultiple(std::size_t k, double peakBin) {
+        const double multiple = std::max(1.0, std::round(k / peakBin));
+        return std::abs(static_cast<double>(k) - multiple * peakBin) <= kMainLobeBins;
     }
 
     // The peak's frequency from the log amplitudes of it and its neighbours (a Gaussian fit).

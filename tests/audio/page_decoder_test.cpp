@@ -182,6 +182,22 @@ TEST(PageDecoder, PairsTonesAsAPagerDecodes) {
     }
 }
 
+// A recording overdriven into clipping: the tones' own harmonics are no other sound.
+TEST(PageDecoder, FindsThePagesOfAClippedRecording) {
+    const unsigned rate = 48000;
+    PageTiming fullScale;
+    fullScale.levelDbfs = 0;
+    const std::vector<float> made = Join(
+        Join(Silence(0.5, rate), MakePageSignal({{"", 3490, 6009, true}, {"", 10069, 14590, true}, {"", 20000, std::nullopt, true}}, fullScale)),
+        Silence(0.5, rate));
+    for (const double overdriveDb : {3.0, 7.0, 12.0}) {
+        SCOPED_TRACE(overdriveDb);
+        std::vector<float> clipped = made;
+        for (float& s : clipped) s = std::clamp(s * static_cast<float>(std::pow(10.0, overdriveDb / 20)), -1.0f, 1.0f);
+        ExpectPages(DecodePages(clipped, rate), {{349.0, 600.9, 0.5}, {1006.9, 1459.0, 5.5}, {2000.0, 0, 10.5}});
+    }
+}
+
 TEST(PageDecoder, ToneLengthsAndGapOfACall) {
     PageTiming timing;
     timing.tone1Seconds = 1.5;
