@@ -27,9 +27,6 @@ constexpr double kTrackRelative = 0.003;
 constexpr double kTrackHz = 1.0;
 // Frames whose window reaches past the tone's start or end are left out of its frequency.
 constexpr std::size_t kEdgeFrames = 2;
-// A tone that fades for up to this long (a dropout of the radio path, a talker over it) and comes
-// back at the same frequency is the same tone.
-constexpr double kLongestDropout = 0.25;
 // The tones of a call lie at least this far apart (percent of the higher): closer tones are one
 // sound wandering, such as noise a few hertz wide, which a pager's decoder cannot part either.
 constexpr double kLeastCallSpacingPercent = 2.0;
@@ -260,8 +257,7 @@ struct PageDecoder::State {
 
     // The chain read as a pager decodes it: each tone 2 with the tone just before it, two like tones
     // never a call. Of the ways to read it, the one that explains the most of it as calls, so a stray
-    // tone before or after a call is left over rather than taking one of the call's tones. A tone
-    // left over is a group call when long enough.
+    // tone before or after a call is left over rather than taking one of the call's tones.
     void PairChain() {
         struct Reading {
             std::size_t calls = 0;
@@ -283,7 +279,6 @@ struct PageDecoder::State {
                 read.push_back({chain[i - 2], chain[i - 1]});
                 i -= 2;
             } else {
-                if (chain[i - 1].seconds >= kShortestGroupTone) read.push_back({chain[i - 1], std::nullopt});
                 --i;
             }
         }

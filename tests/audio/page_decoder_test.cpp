@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "decoder_bandwidth.h"
 #include "image_offsets.h"
@@ -195,6 +196,48 @@ TEST(PageDecoder, FindsThePagesOfAClippedRecording) {
         std::vector<float> clipped = made;
         for (float& s : clipped) s = std::clamp(s * static_cast<float>(std::pow(10.0, overdriveDb / 20)), -1.0f, 1.0f);
         ExpectPages(DecodePages(clipped, rate), {{349.0, 600.9, 0.5}, {1006.9, 1459.0, 5.5}, {2000.0, 0, 10.5}});
+    }
+}
+
+// Every timing the page maker accepts decodes back as the pages sent: two calls and three group
+// calls stacked, the last group sent twice, each option swept over its range with the others at
+// their defaults; just outside the range the maker refuses.
+TEST(PageDecoder, PagesMadeWithAnyAcceptedTimingDecodeAsSent) {
+    const std::vector<Page> sent{{"call 1", 6699, 7073, true}, {"call 2", 10069, 14590, true},
+                                 {"group 1", 10924, std::nullopt, true}, {"group 2", 20000, std::nullopt, true},
+                                 {"group 2", 20000, std::nullopt, true}};
+    struct Sweep {
+        const char* option;
+        double PageTiming::*field;
+        std::vector<double> accepted;
+        std::vector<double> refused;
+    } sweeps[] = {
+        {"tone 1", &PageTiming::tone1Seconds, {0.4, 0.7, 1.5, 3.0, 4.5}, {0.35, 4.55}},
+        {"tone 2", &PageTiming::tone2Seconds, {0.4, 1.0, 3.0, 4.5}, {0.35, 4.55}},
+        {"group", &PageTiming::groupSeconds, {5.0, 6.0, 8.0, 60.0}, {4.95, 60.5}},
+        {"gap", &PageTiming::gapSeconds, {0.0, 0.3, 0.8, 1.25}, {-0.1, 1.3}},
+        {"pause", &PageTiming::pauseSeconds, {0.5, 1.0, 1.5, 4.0, 60.0}, {0.45}},
+    };
+    for (const Sweep& sweep : sweeps) {
+        for (const double value : sweep.accepted) {
+            SCOPED_TRACE(std::string(sweep.option) + " " + std::to_string(value));
+            PageTiming timing;
+            timing.*sweep.field = value;
+            ASSERT_FALSE(CheckPageTiming(timing));
+            std::vector<Expected> expected;
+            double at = 0;
+            for (const Page& page : sent) {
+                expected.push_back({page.tone1Tenths / 10.0, page.tone2Tenths.value_or(0) / 10.0, at});
+                at += (page.tone2Tenths ? timing.tone1Seconds + timing.gapSeconds + timing.tone2Seconds : timing.groupSeconds) +
+                      timing.pauseSeconds;
+            }
+            ExpectPages(DecodePages(MakePageSignal(sent, timing), timing.rate), expected, timing.groupSeconds);
+        }
+        for (const double value : sweep.refused) {
+            PageTiming timing;
+            timing.*sweep.field = value;
+            EXPECT_TRUE(CheckPageTiming(timing)) << sweep.option << " " << value;
+        }
     }
 }
 
