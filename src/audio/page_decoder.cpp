@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <iterator>
+#include <limits>
 #include <numbers>
 
 namespace zr {
@@ -27,6 +29,9 @@ constexpr double kTrackRelative = 0.003;
 constexpr double kTrackHz = 1.0;
 // Frames whose window reaches past the tone's start or end are left out of its frequency.
 constexpr std::size_t kEdgeFrames = 2;
+// Amplitudes scale with the recording's level, so a division by their difference is kept from zero
+// by nothing larger than the smallest number.
+constexpr double kTiniest = std::numeric_limits<double>::min();
 // The tones of a call lie at least this far apart (percent of the higher): closer tones are one
 // sound wandering, such as noise a few hertz wide, which a pager's decoder cannot part either.
 constexpr double kLeastCallSpacingPercent = 2.0;
@@ -77,7 +82,12 @@ struct PageDecoder::State {
     float* input = nullptr;
     fftwf_complex* spectrum = nullptr;
     fftwf_plan plan = nullptr;
-    std::vector<std::complex<float>> previous;  // the last frame's spectrum
+    // Each frame is scaled to a peak of 1 before its transform, so that a recording of any level
+    // (floats scaled far past full scale, or far below it) neither overflows nor vanishes; the
+    // level scales amplitudes back where frames are compared.
+    double level = 1;
+    std::vector<std::complex<float>> previous;  // the last frame's spectrum, scaled as it was
+    double previousLevel = 1;
     bool havePrevious = false;
     // Half a frame of silence goes ahead of the recording, so that a tone sounding from its first
     // sample rises through a frame as it does anywhere else.
@@ -109,11 +119,15 @@ struct PageDecoder::State {
     }
 
     std::complex<float> Bin(std::size_t k) const { return {spectrum[k][0], spectrum[k][1]}; }
-    double Amplitude(std::size_t k) const { return std::abs(Bin(k)); }
+    double ScaledAmplitude(std::size_t k) const { return std::abs(Bin(k)); }
+    double Amplitude(std::size_t k) const { return ScaledAmplitude(k) * level; }
     double Seconds(double sample) const { return sample / rate; }
 
     void Frame(const float* samples, double centreSample) {
-        for (std::size_t n = 0; n < length; ++n) input[n] = samples[n] * window[n];
+        float peakSample = 0;
+        for (std::size_t n = 0; n < length; ++n) peakSample = std::max(peakSample, std::abs(samples[n]));
+        level = peakSample > 0 ? peakSample : 1.0;
+        for (std::size_t n = 0; n < length; ++n) input[n] = static_cast<float>(samples[n] / level * window[n]);
         fftwf_execute(plan);
         powers.resize(highBin - lowBin + 1);
         std::size_t peak = lowBin;
@@ -139,6 +153,7 @@ struct PageDecoder::State {
             EndTrack(centre);
         }
         for (std::size_t k = 0; k < previous.size(); ++k) previous[k] = Bin(k);
+        previousLevel = level;
         havePrevious = true;
     }
 
@@ -151,8 +166,8 @@ struct PageDecoder::State {
 
     // The peak's frequency from the log amplitudes of it and its neighbours (a Gaussian fit).
     double CoarseHz(std::size_t k) const {
-        const double a = std::log(Amplitude(k - 1) + 1e-20), b = std::log(Amplitude(k) + 1e-20),
-                     c = std::log(Amplitude(k + 1) + 1e-20);
+        const double a = std::log(ScaledAmplitude(k - 1) + 1e-20), b = std::log(ScaledAmplitude(k) + 1e-20),
+                     c = std::log(ScaledAmplitude(k + 1) + 1e-20);
         const double denominator = a - 2 * b + c;
         const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0.0;
         return (k + offset) * rate / length;
@@ -169,7 +184,7 @@ struct PageDecoder::State {
         track.emplace();
         track->bin = peak;
         track->firstCentre = centre;
-        track->rise[0] = havePrevious ? std::abs(previous[peak]) : 0.0;
+        track->rise[0] = havePrevious ? std::abs(previous[peak]) * previousLevel : 0.0;
     }
 
     void Continue(Track& t, std::size_t peak, double coarse) {
@@ -205,7 +220,7 @@ struct PageDecoder::State {
         double start = t.firstCentre - hopSeconds / 2;
         for (std::size_t i = 1; i < t.rise.size() && i <= t.frames; ++i) {
             if (t.rise[i] >= half) {
-                const double fraction = (half - t.rise[i - 1]) / std::max(t.rise[i] - t.rise[i - 1], 1e-20);
+                const double fraction = (half - t.rise[i - 1]) / std::max(t.rise[i] - t.rise[i - 1], kTiniest);
                 start = t.firstCentre + hopSeconds * (static_cast<double>(i) - 2 + std::clamp(fraction, 0.0, 1.0));
                 break;
             }
@@ -216,7 +231,7 @@ struct PageDecoder::State {
         const std::size_t known = std::min<std::size_t>(t.frames, 3);
         for (std::size_t i = 3; i-- > 3 - known;) {
             if (fall[i] >= half) {
-                const double fraction = (fall[i] - half) / std::max(fall[i] - fall[i + 1], 1e-20);
+                const double fraction = (fall[i] - half) / std::max(fall[i] - fall[i + 1], kTiniest);
                 end = lastCentre + hopSeconds * (static_cast<double>(i) - 2 + std::clamp(fraction, 0.0, 1.0));
                 break;
             }
@@ -292,7 +307,8 @@ PageDecoder::~PageDecoder() = default;
 
 void PageDecoder::Feed(std::span<const float> samples) {
     State& s = *state_;
-    s.buffer.insert(s.buffer.end(), samples.begin(), samples.end());
+    // A sample that is no number (a broken float recording) is silence.
+    std::transform(samples.begin(), samples.end(), std::back_inserter(s.buffer), [](float x) { return std::isfinite(x) ? x : 0.0f; });
     std::size_t at = 0;
     while (at + s.length <= s.buffer.size()) {
         s.Frame(s.buffer.data() + at, static_cast<double>(s.consumed + static_cast<std::ptrdiff_t>(at)) + s.length / 2.0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
@@ -238,6 +239,31 @@ TEST(PageDecoder, PagesMadeWithAnyAcceptedTimingDecodeAsSent) {
             timing.*sweep.field = value;
             EXPECT_TRUE(CheckPageTiming(timing)) << sweep.option << " " << value;
         }
+    }
+}
+
+// Samples that are no number are silence, and the level of the recording does not matter: a float
+// recording scaled far past full scale, or far below it, holds the same pages.
+TEST(PageDecoder, BrokenSamplesAndExtremeLevels) {
+    const unsigned rate = 48000;
+    const std::vector<float> made = Join(
+        Join(Silence(0.5, rate), MakePageSignal({{"", 3490, 6009, true}, {"", 20000, std::nullopt, true}}, {})), Silence(0.5, rate));
+    const std::vector<Expected> sent{{349.0, 600.9, 0.5}, {2000.0, 0, 5.5}};
+    auto scaled = [&](float gain) {
+        std::vector<float> x = made;
+        for (float& s : x) s *= gain;
+        return x;
+    };
+    std::vector<float> broken = made;
+    for (std::size_t n = 0; n < broken.size(); n += 997) broken[n] = std::numeric_limits<float>::quiet_NaN();
+    for (std::size_t n = 500; n < broken.size(); n += 1009) broken[n] = n % 2 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::vector<float> recording;
+    } cases[] = {{"NaN and infinite samples", broken}, {"scaled to 1e30", scaled(1e30f)}, {"scaled to 1e-30", scaled(1e-30f)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectPages(DecodePages(c.recording, rate), sent);
     }
 }
 
