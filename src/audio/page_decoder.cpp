@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -43,6 +42,16 @@ std::size_t FrameLength(unsigned rate) {
     std::size_t n = 256;
     while (n * 1.5 < kFrameSeconds * rate) n *= 2;
     return n;
+}
+
+// The largest magnitude among the samples, kept in four running maxima so that they overlap.
+float PeakOf(const float* samples, std::size_t count) {
+    std::array<float, 4> peaks{};
+    std::size_t n = 0;
+    for (; n + 4 <= count; n += 4)
+        for (std::size_t i = 0; i < 4; ++i) peaks[i] = std::max(peaks[i], std::abs(samples[n + i]));
+    for (; n < count; ++n) peaks[0] = std::max(peaks[0], std::abs(samples[n]));
+    return std::max(std::max(peaks[0], peaks[1]), std::max(peaks[2], peaks[3]));
 }
 
 double EndSeconds(const HeardTone& tone) { return tone.startSeconds + tone.seconds; }
@@ -88,6 +97,7 @@ struct PageDecoder::State {
     double level = 1;
     std::vector<std::complex<float>> previous;  // the last frame's spectrum, scaled as it was
     double previousLevel = 1;
+    float earlierHalfPeak = 0;  // the peak of the half frame of silence ahead of the recording
     bool havePrevious = false;
     // Half a frame of silence goes ahead of the recording, so that a tone sounding from its first
     // sample rises through a frame as it does anywhere else.
@@ -124,10 +134,14 @@ struct PageDecoder::State {
     double Seconds(double sample) const { return sample / rate; }
 
     void Frame(const float* samples, double centreSample) {
-        float peakSample = 0;
-        for (std::size_t n = 0; n < length; ++n) peakSample = std::max(peakSample, std::abs(samples[n]));
-        level = peakSample > 0 ? peakSample : 1.0;
-        for (std::size_t n = 0; n < length; ++n) input[n] = static_cast<float>(samples[n] / level * window[n]);
+        // Frames overlap by half: the first half's peak is the last frame's second half's.
+        const float laterHalfPeak = PeakOf(samples + hop, length - hop);
+        const float peakSample = std::max(earlierHalfPeak, laterHalfPeak);
+        earlierHalfPeak = laterHalfPeak;
+        // A peak below the smallest normal float is silence: its inverse would not be a number.
+        level = peakSample >= std::numeric_limits<float>::min() ? peakSample : 1.0;
+        const auto scale = static_cast<float>(1 / level);
+        for (std::size_t n = 0; n < length; ++n) input[n] = samples[n] * scale * window[n];
         fftwf_execute(plan);
         powers.resize(highBin - lowBin + 1);
         std::size_t peak = lowBin;
@@ -137,9 +151,7 @@ struct PageDecoder::State {
         }
         const float peakPower = powers[peak - lowBin];
         const double peakBin = peak > lowBin && peak < highBin ? CoarseHz(peak) * length / rate : static_cast<double>(peak);
-        float otherPower = 0;
-        for (std::size_t k = lowBin; k <= highBin; ++k)
-            if (!WithinLobeOfAMultiple(k, peakBin)) otherPower = std::max(otherPower, powers[k - lowBin]);
+        const float otherPower = StrongestBesideHarmonics(peakBin);
         std::nth_element(powers.begin(), powers.begin() + powers.size() / 2, powers.end());
         const bool tone = peakPower > 0 && peakPower > kPeakOverMedian * powers[powers.size() / 2] &&
                           peakPower > kPeakOverOthers * otherPower && peak > lowBin && peak < highBin;
@@ -157,11 +169,18 @@ struct PageDecoder::State {
         havePrevious = true;
     }
 
-    // Bin k lies in the main lobe of the peak or of one of its harmonics, which an overdriven,
-    // clipped tone brings with it: no other sound.
-    static bool WithinLobeOfAMultiple(std::size_t k, double peakBin) {
-        const double multiple = std::max(1.0, std::round(k / peakBin));
-        return std::abs(static_cast<double>(k) - multiple * peakBin) <= kMainLobeBins;
+    // The strongest power of the band outside the main lobes of the peak and of its harmonics, which
+    // an overdriven, clipped tone brings with it and which are therefore no other sound. Reads
+    // `powers` before they are reordered.
+    float StrongestBesideHarmonics(double peakBin) const {
+        float strongest = 0;
+        std::size_t k = lowBin;
+        for (double multiple = 1; k <= highBin; ++multiple) {
+            const double lobeLow = multiple * peakBin - kMainLobeBins, lobeHigh = multiple * peakBin + kMainLobeBins;
+            for (; k <= highBin && static_cast<double>(k) < lobeLow; ++k) strongest = std::max(strongest, powers[k - lowBin]);
+            while (static_cast<double>(k) <= lobeHigh) ++k;
+        }
+        return strongest;
     }
 
     // The peak's frequency from the log amplitudes of it and its neighbours (a Gaussian fit).
@@ -308,7 +327,10 @@ PageDecoder::~PageDecoder() = default;
 void PageDecoder::Feed(std::span<const float> samples) {
     State& s = *state_;
     // A sample that is no number (a broken float recording) is silence.
-    std::transform(samples.begin(), samples.end(), std::back_inserter(s.buffer), [](float x) { return std::isfinite(x) ? x : 0.0f; });
+    const std::size_t kept = s.buffer.size();
+    s.buffer.resize(kept + samples.size());
+    std::transform(samples.begin(), samples.end(), s.buffer.begin() + static_cast<std::ptrdiff_t>(kept),
+                   [](float x) { return std::abs(x) <= std::numeric_limits<float>::max() ? x : 0.0f; });
     std::size_t at = 0;
     while (at + s.length <= s.buffer.size()) {
         s.Frame(s.buffer.data() + at, static_cast<double>(s.consumed + static_cast<std::ptrdiff_t>(at)) + s.length / 2.0);
