@@ -163,6 +163,8 @@ struct PageDecoder::State {
             Continue(*track, peak, coarse);
         } else if (track) {
             EndTrack(centre);
+        } else {
+            Settle(centre);
         }
         for (std::size_t k = 0; k < previous.size(); ++k) previous[k] = Bin(k);
         previousLevel = level;
@@ -269,6 +271,15 @@ struct PageDecoder::State {
         }
         ReleaseHeld();
         held = tone;
+    }
+
+    // Silence at `centre`: a tone heard from here on starts no earlier than a frame before it, so the
+    // tone held and the chain are settled once that is too late to resume or extend them, and their
+    // pages are taken without waiting for the next tone.
+    void Settle(double centre) {
+        const double earliestNextStart = centre - Seconds(static_cast<double>(length));
+        if (held && earliestNextStart - EndSeconds(*held) > kLongestDropout) ReleaseHeld();
+        if (!held && !chain.empty() && earliestNextStart - EndSeconds(chain.back()) > kLongestGap) PairChain();
     }
 
     void ReleaseHeld() {

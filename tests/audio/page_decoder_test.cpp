@@ -293,6 +293,15 @@ TEST(PageDecoder, StreamingInOddBlocksFindsWhatTheWholeRecordingHolds) {
     for (std::size_t i = 0; i < 2; ++i) EXPECT_DOUBLE_EQ(streamed[i].tone2->hz, whole[i].tone2->hz);
 }
 
+TEST(PageDecoder, APageIsTakenOnceTheSilenceAfterItRulesOutMore) {
+    PageDecoder decoder(48000);
+    decoder.Feed(MakePageSignal({{"", 5000, 7000, true}}, {}));
+    decoder.Feed(Silence(1.0, 48000));
+    EXPECT_TRUE(decoder.TakePages().empty());  // tone 2 could still be the first of another call
+    decoder.Feed(Silence(1.0, 48000));
+    EXPECT_EQ(decoder.TakePages().size(), 1u);
+}
+
 PagerImage UnitWithCall(std::uint16_t tone1, std::uint16_t tone2, std::uint8_t bandwidthItem) {
     PagerImage image = BuiltInDefaultImage();
     SetWord16(image, ToneFrequencyOffset({ToneKind::Tone1, 1}), tone1);
