@@ -71,8 +71,8 @@ std::optional<std::string> CheckPageTiming(const PageTiming& timing) {
     auto within = [](double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; };
     if (!within(timing.tone1Seconds, kShortestCallToneMade, kLongestCallToneMade) ||
         !within(timing.tone2Seconds, kShortestCallToneMade, kLongestCallToneMade))
-        return "a call's tone lasts from 0.4 to 4.5 seconds: a pager misses a shorter one and takes a longer one for a "
-               "group call";
+        return "a call's tone lasts from 0.4 to 4.5 seconds: a shorter one is not heard for sure, a longer one is taken "
+               "for a group call";
     if (!within(timing.groupSeconds, kShortestGroupToneMade, kLongestMade))
         return "a group call's tone lasts from 5 to 60 seconds: a pager takes a shorter one for a call's tone";
     if (!within(timing.gapSeconds, 0, kLongestGapMade))
