@@ -68,6 +68,7 @@ private slots:
     void printLaysTheCardOutForThePrintersPaper_data();
     void printLaysTheCardOutForThePrintersPaper();
     void cancelledPrintPrintsNothing();
+    void printToFileNeverReplacesTheTableFile();
 };
 
 void CardMenuTest::exportCardWritesTheWindowsImageWhereChosen() {
@@ -221,6 +222,32 @@ void CardMenuTest::cancelledPrintPrintsNothing() {
                       });
     QVERIFY(!std::filesystem::exists(printed));
     QVERIFY(messages.messages.empty());
+}
+
+// "Print to File" over the open table file, by its name or through a link, is refused like an
+// export: the technician is told and the table keeps its bytes.
+void CardMenuTest::printToFileNeverReplacesTheTableFile() {
+    MessageRecorder messages;
+    StartedWindow started;
+    zr::test::FileDialogAnswers dialogs;
+    const auto table = started.folder() / "unit7.tbl";
+    zr::SaveTableFileAs(table, zr::StartupImage());
+    std::filesystem::create_symlink(table, started.folder() / "unit7-link.pdf");
+    dialogs.choices.push_back(table);
+    started.Find<QAction>("OpenO1")->trigger();
+    const auto kept = zr::testing::ReadAll(table);
+    for (const char* name : {"unit7.tbl", "unit7-link.pdf"}) {
+        messages.Clear();
+        const auto printed = started.folder() / name;
+        AnswerPrintDialog([&] { started.Find<QAction>("Print1")->trigger(); },
+                          [&](QPrintDialog& dialog) {
+                              dialog.printer()->setOutputFileName(QString::fromStdString(printed.string()));
+                              dialog.done(QDialog::Accepted);
+                          });
+        QCOMPARE(messages.messages.size(), std::size_t{1});
+        QVERIFY(messages.Texts()[0].find("a card never replaces") != std::string::npos);
+        QCOMPARE(zr::testing::ReadAll(table), kept);
+    }
 }
 
 QTEST_MAIN(CardMenuTest)
