@@ -114,6 +114,9 @@ TEST(CliConventions, AnOutputIsNeverOneOfTheCommandsInputs) {
         "$CLI roster write --port ./no-port base.tbl r.csv --log log.csv --out .",
         "$CLI roster verify --port ./no-port base.tbl r.csv --log base.tbl",
         "$CLI roster read --port ./no-port --out kept --base base.tbl --roster base.tbl",
+        // Standard input redirected from the very file the output names.
+        "$CLI card - -o v-link.pdf < v.tbl",
+        "$CLI set - -o v.tbl battery_save=20 < v.tbl",
     };
     const auto before = [&] { return std::vector{ReadAll(dir / "base.tbl"), ReadAll(dir / "v.tbl"), ReadAll(dir / "r.csv")}; };
     const auto kept = before();
