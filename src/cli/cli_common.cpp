@@ -148,6 +148,14 @@ bool OutputIsAnInput(const std::filesystem::path& output, const std::vector<std:
     return true;
 }
 
+bool OutputsShareAFile(const std::vector<std::filesystem::path>& outputs) {
+    const auto shared = files::SharedOutput(outputs);
+    if (!shared) return false;
+    PrintDiagnostic(EscapeControlBytes(shared->first.string()) + " and " + EscapeControlBytes(shared->second.string()) +
+                    " are the same file: two outputs cannot share one; nothing was written");
+    return true;
+}
+
 std::optional<PagerImage> ReadImageAsStored(const std::filesystem::path& path) {
     PagerImage image = StartupImage();
     if (path == kStandardStream) {

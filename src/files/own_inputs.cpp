@@ -56,6 +56,16 @@ bool SameFile(const std::filesystem::path& output, const std::filesystem::path& 
     return std::filesystem::equivalent(output, input, error) && !error;
 }
 
+// Where a name leads, links and "." and ".." resolved as far as the path exists.
+std::filesystem::path Resolved(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error).lexically_normal();
+    auto resolved = std::filesystem::weakly_canonical(absolute, error);
+    if (error) resolved = absolute;
+    // "kept/" is the folder "kept".
+    return resolved.has_filename() ? resolved : resolved.parent_path();
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> InputAtOutput(const std::filesystem::path& output,
@@ -63,6 +73,23 @@ std::optional<std::filesystem::path> InputAtOutput(const std::filesystem::path& 
     if (!NamesAFile(output)) return std::nullopt;
     for (const auto& input : inputs)
         if (!input.empty() && SameFile(output, input)) return input;
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::filesystem::path, std::filesystem::path>> SharedOutput(
+    const std::vector<std::filesystem::path>& outputs) {
+    for (std::size_t first = 0; first < outputs.size(); ++first) {
+        if (!NamesAFile(outputs[first])) continue;
+        for (std::size_t second = first + 1; second < outputs.size(); ++second) {
+            if (!NamesAFile(outputs[second])) continue;
+            // Files still to be made are compared by where their names lead; existing ones also
+            // through a hard link.
+            std::error_code error;
+            if (Resolved(outputs[first]) == Resolved(outputs[second]) ||
+                (std::filesystem::equivalent(outputs[first], outputs[second], error) && !error))
+                return std::pair{outputs[first], outputs[second]};
+        }
+    }
     return std::nullopt;
 }
 
