@@ -75,6 +75,33 @@ std::filesystem::path NumberedPagePath(const std::filesystem::path& path, int in
     return numbered;
 }
 
+std::vector<std::filesystem::path> NumberedPagePaths(const std::filesystem::path& path, int count) {
+    std::vector<std::filesystem::path> paths;
+    for (int index = 0; index < count; ++index) paths.push_back(NumberedPagePath(path, index, count));
+    return paths;
+}
+
+std::vector<std::filesystem::path> LeftoverPages(const std::filesystem::path& path,
+                                                 const std::vector<std::filesystem::path>& pages) {
+    const std::string stem = path.stem().string() + "-", extension = path.extension().string();
+    const auto isPageName = [&](const std::string& name) {
+        if (name.size() <= stem.size() + extension.size() || !name.starts_with(stem) || !name.ends_with(extension))
+            return false;
+        const auto number = std::string_view(name).substr(stem.size(), name.size() - stem.size() - extension.size());
+        return std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    std::vector<std::filesystem::path> leftovers;
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const auto name = entry->path().filename().string();
+        const bool written = std::any_of(pages.begin(), pages.end(), [&](const auto& page) { return page.filename() == name; });
+        if (isPageName(name) && !written) leftovers.push_back(path.parent_path() / name);
+    }
+    std::sort(leftovers.begin(), leftovers.end());
+    return leftovers;
+}
+
 void PaintPages(QPagedPaintDevice& device, const QSizeF& page, int pages, const PagePainter& paint) {
     QPainter painter(&device);
     for (int index = 0; index < pages; ++index) {
@@ -119,6 +146,16 @@ std::optional<std::string> SaveBytes(const std::filesystem::path& path, const QB
     if (bytes.isEmpty()) return std::string("the page could not be encoded");
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     return files::SaveFileSafely(path, std::span(data, static_cast<std::size_t>(bytes.size())), files::Backup::None);
+}
+
+std::optional<std::string> SavePages(const std::vector<std::filesystem::path>& paths, const std::vector<QByteArray>& pages) {
+    std::vector<files::FileToSave> saves;
+    for (std::size_t index = 0; index < paths.size() && index < pages.size(); ++index) {
+        if (pages[index].isEmpty()) return std::string("the page could not be encoded");
+        const auto* data = reinterpret_cast<const std::uint8_t*>(pages[index].constData());
+        saves.push_back({paths[index], std::span(data, static_cast<std::size_t>(pages[index].size()))});
+    }
+    return files::SaveFilesTogether(saves);
 }
 
 QFont ReportFont(double points, bool bold) {

@@ -296,6 +296,29 @@ TEST(FleetSheet, IsWrittenAsNamedWithoutAScreen) {
     EXPECT_FALSE(std::filesystem::exists(dir / "s.svg"));
 }
 
+// A page that cannot be written leaves no page written; pages of an earlier, longer sheet of the
+// same name are told and left as they are.
+TEST(FleetSheet, PngPagesAreWrittenAllOrNone) {
+    TempDir dir;
+    DefaultBase(dir);
+    std::ofstream(dir / "fleet.csv") << "unit,call1.tone1\nA,349.0\nB,368.5\n";
+    std::filesystem::create_directory(dir / "s-2.png");
+    const auto blocked = RunShell("$CLI roster sheet base.tbl fleet.csv -o s.png", dir);
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.err.find("no page was written"), std::string::npos) << blocked.err;
+    for (const char* page : {"s-1.png", "s-3.png"}) EXPECT_FALSE(std::filesystem::exists(dir / page)) << page;
+
+    std::filesystem::remove(dir / "s-2.png");
+    for (const char* old : {"s-4.png", "s-01.png", "s-x.png"}) std::ofstream(dir / old) << "older";
+    const auto written = RunShell("$CLI roster sheet base.tbl fleet.csv -o s.png", dir);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_NE(written.err.find("warning: s-01.png is left from an earlier sheet"), std::string::npos) << written.err;
+    EXPECT_NE(written.err.find("warning: s-4.png is left from an earlier sheet"), std::string::npos) << written.err;
+    EXPECT_EQ(written.err.find("s-x.png"), std::string::npos) << written.err;
+    EXPECT_EQ(written.err.find("s-1.png"), std::string::npos) << written.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "s-4.png"));
+}
+
 TEST(FleetSheet, TwoHundredUnitsRunOverPagesWithTheHeaderOnEach) {
     TempDir dir;
     const auto base = DefaultBase(dir);
