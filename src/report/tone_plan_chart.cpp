@@ -121,11 +121,11 @@ std::vector<TonePlanChart::Band> TonePlanChart::BandsOf(std::size_t unit) const 
     const UnitImage& u = units_[unit];
     const double percent = Percent(u);
     std::vector<Band> bands;
-    // A band is as wide as the decoder takes: a refused bandwidth leaves no band to draw.
-    if (BandwidthCellRefused(u)) return bands;
+    // A unit with a refused cell is never written: none of its tones will be on the air.
+    if (!u.refusals.empty()) return bands;
     for (std::size_t slot = 1; slot <= kToneSlots; ++slot) {
         const ToneField field = ToneFieldOfSlot(slot);
-        if (!ToneSwitchedOn(u.image, field) || ToneCellRefused(u, field)) continue;
+        if (!ToneSwitchedOn(u.image, field)) continue;
         const double hz = ToneTenths(u.image, field) / 10.0;
         bands.push_back({slot, hz * (1 - percent / 100), hz * (1 + percent / 100)});
     }

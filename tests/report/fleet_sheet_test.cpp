@@ -160,6 +160,26 @@ TEST(FleetSheet, ARefusedRosterGetsNoSheetUnlessEveryRefusedCellIsMarked) {
     EXPECT_NE(LineWith(sheet, "2 High: call1.tone1 \"5000\" refused (roster line 3)"), "");
 }
 
+// A refused unit is never written, so the tones it would have do not enter the tone plan: Twin
+// shares Good's call, but its refused cell keeps it off the air.
+TEST(FleetSheet, ARefusedUnitTakesNoPartInTheTonePlan) {
+    TempDir dir;
+    DefaultBase(dir);
+    std::ofstream(dir / "fleet.csv") << "unit,call1.tone1,call1.tone2,call2.tone1\nGood,349.0,600.9,\n"
+                                        "Twin,349.0,600.9,5000\n";
+    const auto check = RunShell("$CLI roster check base.tbl fleet.csv", dir);
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out.find("tone plan:"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("1 refused value, 0 tone plan problems"), std::string::npos) << check.out;
+
+    ASSERT_EQ(RunShell("$CLI roster sheet --mark-refused base.tbl fleet.csv -o sheet.pdf", dir).status, 0);
+    const auto sheet = dir / "sheet.pdf";
+    EXPECT_NE(LineWith(sheet, "No problems."), "");
+    EXPECT_NE(LineWith(sheet, "2 Twin (refused)"), "");
+    for (const PdfPage& page : zr::testing::PdfWords(sheet))
+        for (const PdfWord& word : page.words) EXPECT_FALSE(std::regex_match(word.text, std::regex("#[0-9]+"))) << word.text;
+}
+
 // A fleet whose problems stand on the second and third chart pages: two units answering each
 // other (two problems ending at the same place), a call two units share, and a call on another
 // unit's group tone.
