@@ -177,6 +177,29 @@ QFont ReportMonoFont(double points) {
     return font;
 }
 
+namespace {
+
+// A character that shows nothing or turns the text around it (a zero width space, a right-to-left
+// override, a C1 control): two names that print alike, or a name that prints as another.
+bool Invisible(std::string_view utf8) {
+    const auto text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4();
+    if (text.size() != 1) return false;
+    const auto category = QChar::category(text[0]);
+    return category == QChar::Other_Format || category == QChar::Other_Control;
+}
+
+std::string EscapedBytes(std::string_view bytes) {
+    std::string escaped;
+    for (const char c : bytes) {
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));  // as the command line escapes a byte
+        escaped += escape;
+    }
+    return escaped;
+}
+
+}  // namespace
+
 QString PrintableName(const std::string& bytes) {
     std::string shown;
     for (std::size_t i = 0; i < bytes.size();) {
@@ -185,13 +208,12 @@ QString PrintableName(const std::string& bytes) {
         bool valid = length > 0 && i + length <= bytes.size();
         for (std::size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
         if (!valid) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", lead);  // as the command line escapes a byte
-            shown += escape;
+            shown += EscapedBytes(bytes.substr(i, 1));
             ++i;
             continue;
         }
-        shown += length == 1 ? EscapeControlBytes(bytes.substr(i, 1)) : bytes.substr(i, length);
+        const std::string_view character = std::string_view(bytes).substr(i, length);
+        shown += length == 1 ? EscapeControlBytes(character) : Invisible(character) ? EscapedBytes(character) : std::string(character);
         i += length;
     }
     return QString::fromStdString(shown);
@@ -232,14 +254,28 @@ QStringList Wrapped(const QFont& font, const QString& text, double width) {
     return lines;
 }
 
-QString ShrunkOrCut(QFont& font, const QString& text, double width, double smallest) {
+QString ShrunkOrCut(QFont& font, const QString& text, double width, double smallest, qsizetype keep) {
     const auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(text) <= width; };
     if (fits()) return text;
     font.setStretch(QFont::Condensed);
     for (int pixels = font.pixelSize(); !fits() && pixels > smallest; font.setPixelSize(--pixels)) {
     }
     if (fits()) return text;
-    return QFontMetricsF(font).elidedText(text, Qt::ElideMiddle, width);
+    const QFontMetricsF metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    const QString cut = metrics.elidedText(text, Qt::ElideMiddle, width);
+    // The cut kept the start through `keep`, or the end from it.
+    const qsizetype at = cut.indexOf(ellipsis);
+    if (at < 0 || keep <= 0 || keep < at || keep >= text.size() - (cut.size() - at - 1)) return cut;
+    // Otherwise the shared start gives way: as much of it as leaves room for the rest from `keep`,
+    // itself cut in the middle.
+    const QString rest = text.mid(keep);
+    for (qsizetype head = keep - 1; head >= 0; --head) {
+        const QString start = text.left(head) + ellipsis;
+        const QString end = metrics.elidedText(rest, Qt::ElideMiddle, width - metrics.horizontalAdvance(start));
+        if (!end.isEmpty() && end[0] == rest[0] && end != ellipsis) return start + end;
+    }
+    return ellipsis + metrics.elidedText(rest, Qt::ElideRight, width - metrics.horizontalAdvance(ellipsis));
 }
 
 }  // namespace zr::report

@@ -90,8 +90,9 @@ QString Fitted(const QFont& font, const QString& text, double width);
 QStringList Wrapped(const QFont& font, const QString& text, double width);
 
 // A name on one line of `width` points: `font` made narrower and then smaller (down to
-// `smallest` points) until it fits, then cut in the middle, its start and its end kept. The font
+// `smallest` points) until it fits, then cut in the middle, its start, its end and the character at
+// `keep` (where it differs from a name like it) kept, so that two names never print alike. The font
 // used is left in `font`.
-QString ShrunkOrCut(QFont& font, const QString& text, double width, double smallest);
+QString ShrunkOrCut(QFont& font, const QString& text, double width, double smallest, qsizetype keep = 0);
 
 }  // namespace zr::report

@@ -88,6 +88,24 @@ TonePlanChart::TonePlanChart(const std::vector<UnitImage>& units, const std::vec
     nameWidth_ = kLeastNameWidth;
     for (std::size_t u = 0; u < units.size(); ++u)
         nameWidth_ = std::max(nameWidth_, names.horizontalAdvance(RowName(u)) + 6);
+    // The name most like each is its neighbour in sorted order.
+    std::vector<std::pair<QString, std::size_t>> sorted;
+    for (std::size_t u = 0; u < units.size(); ++u) sorted.emplace_back(PrintableName(units[u].name), u);
+    std::sort(sorted.begin(), sorted.end());
+    differsAt_.assign(units.size(), 0);
+    const auto common = [](const QString& a, const QString& b) {
+        qsizetype n = 0;
+        while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+        return n;
+    };
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+        const qsizetype shared = common(sorted[i].first, sorted[i + 1].first);
+        for (const std::size_t u : {sorted[i].second, sorted[i + 1].second})
+            differsAt_[u] = std::max(differsAt_[u], shared);
+    }
+    // Counted in the row's name, which begins with the unit's number.
+    for (std::size_t u = 0; u < units.size(); ++u)
+        differsAt_[u] += ChartRowName(units, u).size() - PrintableName(units[u].name).size();
 }
 
 QString TonePlanChart::RowName(std::size_t unit) const {
@@ -245,10 +263,10 @@ void TonePlanChart::Paint(QPainter& painter, const QRectF& area, std::size_t fir
         const double top = plot.top() + static_cast<double>(u - first) * kRowHeight;
         if ((u - first) % 2 == 1) painter.fillRect(QRectF(area.left(), top, area.width(), kRowHeight), QColor(246, 246, 246));
         // A name longer than its room shrinks, and only then loses its middle: its number in the
-        // roster, its start and its end stay.
+        // roster, its start, its end and where it differs from the name most like it stay.
         QFont font = ReportFont(kNamePoints);
         const double room = plot.left() - area.left() - 6;
-        const QString name = ShrunkOrCut(font, RowName(u), room, 5);
+        const QString name = ShrunkOrCut(font, RowName(u), room, 5, differsAt_[u]);
         painter.setFont(font);
         painter.setPen(units_[u].refusals.empty() ? Qt::black : kMarked);
         painter.drawText(QRectF(area.left(), top, room, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, name);

@@ -13,6 +13,7 @@
 #include "cli_run.h"
 #include "fleet_log_reader.h"
 #include "pdf_text.h"
+#include "report_pages.h"
 #include "shell_run.h"
 #include "temp_dir.h"
 
@@ -251,7 +252,12 @@ TEST(FleetSheet, LongNamesArePrintedSoThatNoTwoReadTheSame) {
     const std::vector<std::string> names{"North District Engine Company Station A 1",
                                          "North District Engine Company Station A 2",
                                          "North District Ladder 1 Company Station A",
-                                         "North District Ladder 2 Company Station A"};
+                                         "North District Ladder 2 Company Station A",
+                                         // Longer than the chart's name room: cut, but not where they differ.
+                                         "Northern Metropolitan District Fire and Rescue Service Engine Company 1 Station "
+                                         "Alpha Headquarters Building East Wing Annex",
+                                         "Northern Metropolitan District Fire and Rescue Service Engine Company 2 Station "
+                                         "Alpha Headquarters Building East Wing Annex"};
     {
         std::ofstream roster(dir / "fleet.csv");
         roster << "unit,call1.tone1\n";
@@ -266,7 +272,7 @@ TEST(FleetSheet, LongNamesArePrintedSoThatNoTwoReadTheSame) {
     for (const PdfPage& page : pages)
         if (IsChartPage(page))
             for (const PdfWord& word : page.words)
-                if (word.left < 40 && std::regex_match(word.text, std::regex("[1-4]")))
+                if (word.left < 40 && std::regex_match(word.text, std::regex("[1-6]")))
                     for (const PdfWord& part : page.words)
                         if (part.left > word.right && part.right < 230 && std::abs(part.top - word.top) < 1)
                             chartRows[std::lround(word.top)] += (chartRows[std::lround(word.top)].empty() ? "" : " ") + part.text;
@@ -282,7 +288,7 @@ TEST(FleetSheet, LongNamesArePrintedSoThatNoTwoReadTheSame) {
         if (word.text == "Call" && unitRight == 0) unitRight = word.left - 1;
     }
     for (const PdfWord& word : table.words)
-        if (word.right < unitLeft && std::regex_match(word.text, std::regex("[1-4]"))) rowTops.push_back(word.top - 1);
+        if (word.right < unitLeft && std::regex_match(word.text, std::regex("[1-6]"))) rowTops.push_back(word.top - 1);
     ASSERT_EQ(rowTops.size(), names.size());
     rowTops.push_back(1e9);
     std::vector<std::string> rows(names.size());
@@ -291,6 +297,23 @@ TEST(FleetSheet, LongNamesArePrintedSoThatNoTwoReadTheSame) {
             if (word.left >= unitLeft && word.right <= unitRight && word.top >= rowTops[r] && word.top < rowTops[r + 1])
                 rows[r] += (rows[r].empty() ? "" : " ") + word.text;
     EXPECT_EQ(rows, names);
+}
+
+// A name prints every character it holds, and nothing that hides or turns text: such characters,
+// control bytes and bytes that are no UTF-8 print escaped as the command line escapes a byte.
+TEST(PrintableName, EscapesWhatWouldHideOrTurnText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Engine 1", "Engine 1"},
+        {"Zürich \u00e9\u4e2d", "Zürich \u00e9\u4e2d"},
+        {"A\tB\x7f", "A\\tB\\x7f"},
+        {"Unit\xff", "Unit\\xff"},
+        {"1\u202e2", "1\\xe2\\x80\\xae2"},      // right-to-left override
+        {"E\u200b1", "E\\xe2\\x80\\x8b1"},      // zero width space
+        {"\u2067x\u2069", "\\xe2\\x81\\xa7x\\xe2\\x81\\xa9"},  // isolates
+        {"\u0085", "\\xc2\\x85"},                 // C1 control
+    };
+    for (const auto& [name, shown] : cases)
+        EXPECT_EQ(zr::report::PrintableName(name).toStdString(), shown) << name;
 }
 
 // Without a screen, to standard output, and as PNG images a page each, or refused.
