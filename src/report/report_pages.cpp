@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 
 #include "printable_text.h"
@@ -220,7 +221,13 @@ QString PrintableName(const std::string& bytes) {
 }
 
 QString PrintedText(const QDateTime& printed) {
-    return QStringLiteral("Printed %1").arg(printed.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    // With its offset from UTC, as the fleet log writes its times.
+    const int minutes = printed.offsetFromUtc() / 60;
+    const QString offset = QStringLiteral("%1%2%3")
+                               .arg(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                               .arg(std::abs(minutes) / 60, 2, 10, QLatin1Char('0'))
+                               .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("Printed %1 %2").arg(printed.toString(QStringLiteral("yyyy-MM-dd HH:mm")), offset);
 }
 
 QString Fitted(const QFont& font, const QString& text, double width) {

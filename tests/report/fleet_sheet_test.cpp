@@ -116,12 +116,18 @@ TEST(FleetSheet, WrittenOnlyWithTheImageTheRosterBuildsNow) {
     // A's tones were changed after it was written; B's were not.
     std::ofstream(dir / "fleet.csv") << "unit,call1.tone1,call1.tone2\nA,433.7,600.9\nB,368.5,600.9\nC,389.0,600.9\n"
                                         "D,410.8,600.9\n";
-    const auto run = RunShell("$CLI roster sheet base.tbl fleet.csv --log fleet-log.csv -o sheet.pdf", dir);
+    // Printed two hours east of UTC; each time says its own offset.
+    const auto run = RunShell("TZ=XYZ-02 $CLI roster sheet base.tbl fleet.csv --log fleet-log.csv -o sheet.pdf", dir);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto sheet = dir / "sheet.pdf";
+    EXPECT_TRUE(std::regex_search(LineWith(sheet, "Printed "), std::regex("Printed [-0-9]{10} [0-9:]{5} \\+0200")))
+        << LineWith(sheet, "Printed ");
     const std::string a = LineWith(sheet, "A 433.7/600.9"), b = LineWith(sheet, "B 368.5/600.9");
     EXPECT_NE(a.find(" written with an "), std::string::npos) << a;
     EXPECT_NE(b.find(" written 2026-12-01"), std::string::npos) << b;
+    // The log's time with the offset it was written in, under the date.
+    const std::string table = zr::testing::Squeezed(zr::testing::PdfPages(sheet).at(0));
+    EXPECT_NE(table.find("09:16 +0100"), std::string::npos) << table;
     EXPECT_NE(b.find(idB.substr(0, 32)), std::string::npos) << b;  // the log's image, on paper
     EXPECT_NE(LineWith(sheet, "C 389.0/600.9").find(" failed 2026-12-01"), std::string::npos);
     EXPECT_NE(LineWith(sheet, "D 410.8/600.9").find(" not in log"), std::string::npos);
