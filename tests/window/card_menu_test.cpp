@@ -171,6 +171,9 @@ void CardMenuTest::printLaysTheCardOutForThePrintersPaper_data() {
     QTest::newRow("Letter Extra") << int(QPageSize::LetterExtra) << int(QPageLayout::Portrait);
     QTest::newRow("A4 landscape") << int(QPageSize::A4) << int(QPageLayout::Landscape);
     QTest::newRow("Letter landscape") << int(QPageSize::Letter) << int(QPageLayout::Landscape);
+    QTest::newRow("A5") << int(QPageSize::A5) << int(QPageLayout::Portrait);
+    QTest::newRow("A6") << int(QPageSize::A6) << int(QPageLayout::Portrait);
+    QTest::newRow("A6 landscape") << int(QPageSize::A6) << int(QPageLayout::Landscape);
 }
 
 // Every part of the card reaches the paper picked, and nothing runs over its edges.
@@ -207,6 +210,12 @@ void CardMenuTest::printLaysTheCardOutForThePrintersPaper() {
     for (const char* part : {"pager", "161.2125", "#4", "PLLR", "MUTL", "Decorder", "Remainder", "Method", "Technician",
                              "Signature", "Date"})
         QVERIFY2(words.contains(part), part);
+    // Every word of every line of the card, whole, however small the paper: no value broken or lost.
+    for (const auto& table : zr::report::CardTables(zr::report::WindowCardSource(started.window().Image(), {})))
+        for (const auto& row : table.rows)
+            for (const QString& cell : row)
+                for (const QString& word : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    QVERIFY2(words.contains(word.toStdString()), qPrintable(word));
     QVERIFY(messages.messages.empty());
 }
 
