@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <string>
 #include <tuple>
 
@@ -27,8 +26,6 @@ constexpr double kLabelPoints = 6.5;
 const QColor kMarked(200, 30, 30);
 const QColor kLabelText(150, 0, 0);
 constexpr int kTicks[] = {50, 100, 150, 200, 250, 300, 400, 500, 600, 700, 800, 1000, 1200, 1500, 2000, 2500, 3000, 3500, 4000, 5000, 6000};
-
-bool IsCallTone(const PlanTone& tone) { return tone.field.kind != ToneKind::Group; }
 
 // The roster keys that set a tone's band: its call's or group call's switch and tones.
 bool KeySetsTone(const std::string& key, ToneField field) {
@@ -59,17 +56,11 @@ QString ChartRowName(const std::vector<UnitImage>& units, std::size_t unit) {
 
 TonePlanChart::TonePlanChart(const std::vector<UnitImage>& units, const std::vector<PlanProblem>& problems)
     : units_(units), marks_(units.size()) {
-    // Every tone of every problem is marked with its number; of a group call sounded by a call,
-    // only the units whose call sounds it: a group shared by the whole fleet would mark every row.
+    // Every tone of every problem is marked with its number: a call's, and the group call it
+    // sounds in each unit that owns that group, whose pager will alert when it should not.
     for (std::size_t p = 0; p < problems.size(); ++p) {
-        const auto& tones = problems[p].tones;
-        const bool calls = std::any_of(tones.begin(), tones.end(), IsCallTone);
-        std::set<std::size_t> callers;
-        for (const auto& tone : tones)
-            if (IsCallTone(tone)) callers.insert(tone.unit);
-        for (const auto& tone : tones) {
+        for (const auto& tone : problems[p].tones) {
             if (tone.unit >= units.size()) continue;
-            if (calls && !IsCallTone(tone) && !callers.contains(tone.unit)) continue;
             const std::pair mark{ToneSlot(tone.field), p};
             auto& row = marks_[tone.unit];
             if (std::find(row.begin(), row.end(), mark) == row.end()) row.push_back(mark);

@@ -242,11 +242,14 @@ TEST(FleetSheet, EveryProblemOfTheCheckIsNumberedReadablyBesideItsUnits) {
         }
     }
     EXPECT_EQ(chartPages, 3);
-    // A call on a group's tone marks the calling unit's row, not the group's.
+    // A call on a group's tone marks the calling unit's row and the row of the unit whose group it sounds.
+    bool groupProblem = false;
     for (std::size_t n = 1; n <= problems.size(); ++n)
         if (problems[n - 1].find("group call") != std::string::npos) {
-            EXPECT_EQ(rowsOf[n], std::set<std::string>{"U010"}) << problems[n - 1];
+            groupProblem = true;
+            EXPECT_EQ(rowsOf[n], (std::set<std::string>{"U010", "U105"})) << problems[n - 1];
         }
+    EXPECT_TRUE(groupProblem);
     std::set<std::size_t> all;
     for (std::size_t n = 1; n <= problems.size(); ++n) all.insert(n);
     EXPECT_EQ(numbers, all);
