@@ -279,6 +279,17 @@ void FleetDialogTest::exportSheetWritesTheSheetAsNamedAndNeverOverItsInputs() {
     QVERIFY(messages.Texts()[0].find("an input of the sheet") != std::string::npos);
     QCOMPARE(zr::testing::ReadAll(files.Path("fleet.csv")), kept);
 
+    // As PNG pages, with a page name left from an earlier sheet told, not removed.
+    std::ofstream(files.Path("pages-0.png")) << "older";
+    messages.Clear();
+    dialogs.choices.push_back(files.Path("pages.png"));
+    Child<QPushButton>(dialog, "btnExportSheet")->click();
+    QVERIFY(std::filesystem::exists(files.Path("pages-1.png")));
+    QCOMPARE(messages.messages.size(), std::size_t{1});
+    QVERIFY(messages.Texts()[0].find("left from an earlier sheet") != std::string::npos);
+    QVERIFY(messages.Texts()[0].find("pages-0.png") != std::string::npos);
+    QVERIFY(std::filesystem::exists(files.Path("pages-0.png")));
+
     auto* axis = Child<QWidget>(dialog, "TonePlanAxis");
     auto* rows = Child<QWidget>(dialog, "TonePlanChart");
     const QPoint axisAt = axis->mapTo(&dialog, QPoint());
