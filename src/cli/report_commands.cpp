@@ -85,6 +85,26 @@ int WriteDocument(const std::filesystem::path& output, const QByteArray& bytes) 
     return kExitFailure;
 }
 
+// The sheet as one image a page, all pages or none; pages left from an earlier, longer sheet of the
+// same name are told, for they would be read as this one's.
+int WritePages(const std::filesystem::path& output, const report::FleetSheet& sheet,
+               const std::vector<std::filesystem::path>& inputs) {
+    const auto pages = report::NumberedPagePaths(output, sheet.PageCount());
+    for (const auto& page : pages)
+        if (OutputIsAnInput(page, inputs)) return kExitUsage;
+    std::vector<QByteArray> documents;
+    for (int index = 0; index < sheet.PageCount(); ++index) documents.push_back(sheet.Document(report::PageFormat::Png, index));
+    if (const auto failure = report::SavePages(pages, documents)) {
+        PrintDiagnostic("cannot write the pages of " + EscapeControlBytes(output.string()) + ": " +
+                        EscapeControlBytes(*failure) + "; no page was written");
+        return kExitFailure;
+    }
+    for (const auto& leftover : report::LeftoverPages(output, pages))
+        PrintDiagnostic("warning: " + EscapeControlBytes(leftover.string()) +
+                        " is left from an earlier sheet and is no page of this one");
+    return kExitSuccess;
+}
+
 struct CardOptions {
     std::string file;
     OutputOptions out;
@@ -153,16 +173,7 @@ int RunSheet(const SheetOptions& options) {
         report::PrintableName(std::filesystem::path(options.roster.base).filename().string()));
     const report::FleetSheet sheet(title, std::move(checked), std::move(log), PaperOf(options.out));
     if (*format == report::PageFormat::Pdf) return WriteDocument(options.out.output, sheet.Document(*format));
-    // One image a page, each checked before any is written.
-    std::vector<std::filesystem::path> pages;
-    for (int index = 0; index < sheet.PageCount(); ++index) {
-        pages.push_back(report::NumberedPagePath(options.out.output, index, sheet.PageCount()));
-        if (OutputIsAnInput(pages.back(), inputs)) return kExitUsage;
-    }
-    for (int index = 0; index < sheet.PageCount(); ++index)
-        if (const int status = WriteDocument(pages[static_cast<std::size_t>(index)], sheet.Document(*format, index)))
-            return status;
-    return kExitSuccess;
+    return WritePages(options.out.output, sheet, inputs);
 }
 
 }  // namespace

@@ -214,14 +214,16 @@ struct WriteOptions {
     bool acceptTonePlan = false;
 };
 
-// The log, the trace and each unit's kept image are outputs: none may be the base or the roster.
+// The log, the trace and each unit's kept image are outputs: none may be the base or the roster,
+// nor another of them.
 bool OutputsAreInputs(const WriteOptions& options, const std::vector<UnitImage>& units) {
     const std::vector<std::filesystem::path> inputs{options.roster.base, options.roster.roster};
-    if (OutputIsAnInput(options.fleet.log, inputs) || OutputIsAnInput(options.trace, inputs)) return true;
-    if (options.out.empty()) return false;
-    for (const auto& unit : units)
-        if (OutputIsAnInput(std::filesystem::path(options.out) / (unit.name + ".tbl"), inputs)) return true;
-    return false;
+    std::vector<std::filesystem::path> outputs{options.fleet.log, options.trace};
+    if (!options.out.empty())
+        for (const auto& unit : units) outputs.push_back(std::filesystem::path(options.out) / (unit.name + ".tbl"));
+    for (const auto& output : outputs)
+        if (OutputIsAnInput(output, inputs)) return true;
+    return OutputsShareAFile(outputs);
 }
 
 int RunRosterWrite(WriteOptions& options) {

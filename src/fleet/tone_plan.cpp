@@ -46,6 +46,7 @@ PlanIndex IndexPlan(const std::vector<UnitImage>& units) {
         const PagerImage& image = units[u].image;
         // A byte that selects no bandwidth leaves the decoder taking only its tones themselves.
         index.bandwidths.push_back(DecoderBandwidthPercent(image).value_or(0.0));
+        if (!units[u].refusals.empty()) continue;
         for (unsigned c = 1; c <= kCalls; ++c) {
             if (!ToneSwitchedOn(image, {ToneKind::Tone1, c})) continue;
             index.calls[CallPair(image, c)].push_back({u, {ToneKind::Tone1, c}});
@@ -267,6 +268,7 @@ void CheckCallsOnGroupTones(const std::vector<UnitImage>& units, const PlanIndex
 void CheckSpacingWithinUnits(const std::vector<UnitImage>& units, std::vector<PlanProblem>& problems) {
     for (std::size_t u = 0; u < units.size(); ++u) {
         const UnitImage& unit = units[u];
+        if (!unit.refusals.empty()) continue;
         for (unsigned c = 1; c <= kCalls; ++c) {
             const TonePair pair = CallPair(unit.image, c);
             if (!ToneSwitchedOn(unit.image, {ToneKind::Tone1, c}) || pair.first != pair.second) continue;

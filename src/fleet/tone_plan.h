@@ -46,7 +46,8 @@ struct PlanProblem {
 // Units answering one another's individual calls (the same call, or calls within the answering
 // unit's decoder bandwidth), calls whose tones sound a group call switched on in the fleet, and,
 // within one unit, two equal tones in one call or two tones of its switched-on calls closer than
-// the spacing rule allows.
+// the spacing rule allows. A unit with a refused cell takes no part: it is never written, so none of
+// its tones will be on the air.
 std::vector<PlanProblem> CheckTonePlan(const std::vector<UnitImage>& units);
 
 }  // namespace zr
