@@ -61,6 +61,10 @@ TEST(Roster, MalformedRostersNameTheLineAndColumn) {
         {"unit,call1.tone1\nA,\"349\".0\n", 2, 2, "text after the closing quote"},
         {"unit,call1.tone1\nA,34\"9\n", 2, 2, "a quote inside a cell"},
         {"unit,call1.tone1\n../A,349.0\n", 2, 1, "holds '/', which a file name on Windows cannot hold"},
+        // Only a roster with ";" between the cells has the comma for its decimal mark.
+        {"unit,call1.tone2,call1.tone1\nA,600.9,\"349,0\"\n", 2, 3,
+         "\"349,0\" has a decimal comma; in a roster with \",\" between the cells a number takes a decimal point: "
+         "349.0"},
         {"unit,call1.tone1\n,349.0\n", 2, 1, "no name"},
         {"unit,call1.tone1\n\n", 0, 0, "lists no unit"},
         {"\xEF\xBB\xBF", 0, 0, "the roster is empty"},

@@ -232,7 +232,7 @@ TEST(TonePlan, TheGroupedCheckFindsWhatEveryPagerAgainstEveryPageFinds) {
 }
 
 TEST(TonePlan, EveryRefusedCellIsReportedAndTheOthersStillApply) {
-    const auto units = Fleet("unit,call1.tone1,call2.on,call1.tone2,reminder\nA,9999,yes,600.9,30  Second\n");
+    const auto units = Fleet("unit,call1.tone1,call2.on,call1.tone2,reminder\nA,9999,maybe,600.9,30  Second\n");
     ASSERT_EQ(units.size(), 1u);
     const auto& refusals = units[0].refusals;
     ASSERT_EQ(refusals.size(), 2u);
@@ -260,6 +260,32 @@ TEST(TonePlan, ACellDoesWhatSetDoes) {
         ApplyKeyedEdit(session, key, value);
     EXPECT_EQ(units[0].image, session.image);
     EXPECT_NE(units[0].image, StartupEditorSession().image);
+}
+
+TEST(TonePlan, SpreadsheetSwitchesAndDecimalCommasAreTakenAsTheirPlainForm) {
+    struct Case {
+        const char* roster;
+        const char* plain;  // the same roster as `set` takes its values
+    };
+    const Case cases[] = {
+        {"unit,privacy,call2.on,save_voice\nA,TRUE,True,FALSE\n", "unit,privacy,call2.on,save_voice\nA,true,true,false\n"},
+        {"unit,privacy,call2.on,call1.on\nA,Yes,on,NO\n", "unit,privacy,call2.on,call1.on\nA,true,true,false\n"},
+        {"unit,privacy,call1.on\nA,1,Off\n", "unit,privacy,call1.on\nA,true,false\n"},
+        {"unit;privacy;call2.on\r\nA;0;1\r\n", "unit,privacy,call2.on\nA,false,true\n"},
+        {"unit;decoder_bandwidth;call1.tone1;call1.tone2\nA;3,1;349,0;600.9\n",
+         "unit,decoder_bandwidth,call1.tone1,call1.tone2\nA,3.1,349.0,600.9\n"},
+    };
+    for (const auto& c : cases) {
+        const auto taken = Fleet(c.roster), plain = Fleet(c.plain);
+        ASSERT_EQ(taken.size(), 1u) << c.roster;
+        EXPECT_TRUE(taken[0].refusals.empty()) << c.roster << ": " << taken[0].refusals.at(0).complaint;
+        EXPECT_TRUE(plain[0].refusals.empty()) << c.plain;
+        EXPECT_EQ(taken[0].image, plain[0].image) << c.roster;
+        EXPECT_NE(taken[0].image, StartupEditorSession().image) << c.roster;
+    }
+    const auto unknown = Fleet("unit,privacy\nA,ja\n");
+    ASSERT_EQ(unknown[0].refusals.size(), 1u);
+    EXPECT_EQ(unknown[0].refusals[0].complaint, "privacy: a switch is set to true or false");
 }
 
 }  // namespace
