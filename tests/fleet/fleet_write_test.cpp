@@ -103,14 +103,17 @@ TEST_F(FleetWrite, ThreeUnitsWrittenLoggedAndKeptForVerify) {
 TEST_F(FleetWrite, ANakOnTheSecondUnitThenAResumeWritesOnlyTheMissingUnits) {
     std::string port;
     {
-        // Write 33 is the second unit's first piece.
-        Simulator simulator(dir, {"--pagers", "3", "--auto-swap", "--swap-gap", "100", "--nak-write", "33"});
+        // Write 40 is the second unit's eighth piece: the pager took seven.
+        Simulator simulator(dir, {"--pagers", "3", "--auto-swap", "--swap-gap", "100", "--nak-write", "40"});
         port = simulator.link();
         const auto run = Write(port, {"--on-failure", "stop"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "ZR250Pro: Write Sucess !\nZR250Pro: Write Error !\n"
                            "1 written, 0 already written, 1 failed, 0 skipped; stopped, run again with the same log to "
                            "go on\n");
+        const auto rows = std::get<std::vector<CsvRow>>(ParseCsv(std::get<std::string>(ReadTextFile(log))));
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[2].cells.at(7), "7") << "pieces acknowledged";
     }
     Simulator simulator(dir, {"--pagers", "2", "--auto-swap", "--swap-gap", "100"});
     const auto resumed = Write(port);
