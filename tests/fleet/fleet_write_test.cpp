@@ -359,6 +359,27 @@ TEST_F(FleetWrite, AnOldLogWithoutImagesHasItsUnitsWrittenAgainWithOneNotice) {
     EXPECT_EQ(rows[4].cells.at(8).size(), 64u);
 }
 
+TEST_F(FleetWrite, ALogLineCutByAPowerCutIsReportedOnceAndTheRunGoesOnBelowIt) {
+    std::ofstream(log, std::ios::binary) << "time,unit,port,firmware,outcome,message,checksum,pieces,image\r\n"
+                                            "t1,P-01,x,5.10,written,Write Sucess !,1234,32,aaa\r\n"
+                                            "t2,P-02,x,5.10,written,\"Write Suc";
+    Simulator simulator(dir, {"--pagers", "3", "--auto-swap", "--swap-gap", "100"});
+    const auto run = Write(simulator.link());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(run.out.rfind("3 written")), "3 written, 0 already written, 0 failed, 0 skipped\n");
+    EXPECT_NE(run.err.find(log + " line 3 was cut off (no line end, as after a power cut): the line is ignored"),
+              std::string::npos)
+        << run.err;
+    const auto rows = std::get<std::vector<CsvRow>>(ParseCsv(std::get<std::string>(ReadTextFile(log))));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2].cells, (std::vector<std::string>{"t2", "P-02", "x", "5.10", "written", "Write Suc", "", "", ""}));
+    EXPECT_EQ(rows[3].cells.at(1), "P-01");
+
+    const auto again = Write(simulator.link());
+    EXPECT_EQ(again.out, "0 written, 3 already written, 0 failed, 0 skipped\n");
+    EXPECT_EQ(again.err.find("cut off"), std::string::npos) << again.err;
+}
+
 // A run resumed with --wait finds the last unit's pager still seated: it waits for it to go. A
 // pager whose Write failed stays the one in hand: the next unit waits for a change of pager.
 TEST_F(FleetWrite, WaitNeverWritesIntoAPagerTheLogGivesAnotherUnitOrTheFailedOneInHand) {
