@@ -63,6 +63,12 @@ bool ReportFleet(const CheckedFleet& fleet) {
             if (!cell.complaint.empty()) std::cout << cell.complaint << std::endl;
         }
     for (const auto& problem : fleet.problems) std::cout << "tone plan: " << problem.text << std::endl;
+    for (const auto& same : fleet.sameImages) {
+        std::cout << "warning: units ";
+        for (std::size_t i = 0; i < same.size(); ++i)
+            std::cout << (i == 0 ? "" : i + 1 == same.size() ? " and " : ", ") << fleet.units[same[i]].name;
+        std::cout << " have the same image: their pagers cannot be told apart" << std::endl;
+    }
     std::cout << fleet.units.size() << (fleet.units.size() == 1 ? " unit, " : " units, ");
     if (refused == 0 && fleet.problems.empty()) {
         std::cout << "no problems" << std::endl;
