@@ -65,6 +65,14 @@ std::optional<std::string> CheckPageTiming(const PageTiming& timing) {
     return std::nullopt;
 }
 
+std::size_t FadeOutAt(std::span<std::int16_t> pcm, std::size_t at, unsigned rate) {
+    const std::size_t fall = SampleCount(kRampSeconds, rate);
+    const std::size_t end = std::min(pcm.size(), at + fall);
+    for (std::size_t n = at; n < end; ++n)
+        pcm[n] = static_cast<std::int16_t>(std::lround(pcm[n] * RaisedCosine(1.0 - (n - at + 0.5) / static_cast<double>(fall))));
+    return std::max(at, end);
+}
+
 std::size_t SampleCount(double seconds, unsigned rate) {
     return static_cast<std::size_t>(std::llround(std::max(0.0, seconds) * rate));
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ std::optional<std::string> CheckPageTiming(const PageTiming& timing);
 // join; starts and ends rise and fall along a raised cosine, and a join without a gap glides from
 // one frequency to the next, so there are no clicks. Every tone lasts its length to the sample.
 std::vector<float> MakePageSignal(const std::vector<Page>& pages, const PageTiming& timing);
+
+// A page of 16-bit samples stopped at sample `at`: from there it falls silent along the same ramp
+// as every tone's end, so that stopping makes no click. The number of samples left to play.
+std::size_t FadeOutAt(std::span<std::int16_t> pcm, std::size_t at, unsigned rate);
 
 // Length of a tone or silence in samples, rounded to the nearest sample.
 std::size_t SampleCount(double seconds, unsigned rate);

@@ -97,10 +97,14 @@ void TestPageDialog::PlayClick() {
 
 void TestPageDialog::StopClick() { player_.Stop(); }
 
-void TestPageDialog::PlayingEnded(const QString& error) {
+void TestPageDialog::PlayingEnded(PagePlayer::Ending ending, const QString& error) {
     btnPlay_->setEnabled(true);
     btnStop_->setEnabled(false);
-    lblStatus_->setText(error.isEmpty() ? tr("Played.") : tr("Cannot play: %1").arg(error));
+    switch (ending) {
+        case PagePlayer::Ending::Played: lblStatus_->setText(tr("Played.")); break;
+        case PagePlayer::Ending::Stopped: lblStatus_->setText(tr("Stopped.")); break;
+        case PagePlayer::Ending::Failed: lblStatus_->setText(tr("Cannot play: %1").arg(error)); break;
+    }
 }
 
 bool TestPageDialog::SaveTo(const QString& path) {

@@ -33,7 +33,7 @@ protected:
 
 private:
     Page SelectedPage() const;
-    void PlayingEnded(const QString& error);
+    void PlayingEnded(PagePlayer::Ending ending, const QString& error);
 
     const PagerImage& image_;
     PageTiming timing_;

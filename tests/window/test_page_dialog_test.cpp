@@ -25,7 +25,7 @@ class TestPageDialogTest : public QObject {
 private slots:
     void menuItemsFollowVerify();
     void savedPageDecodesToTheCallAndTheUnitItAlerts();
-    void playKeepsTheWindowServedAndStopEndsIt();
+    void playKeepsTheWindowServedStopEndsItAndAGoneServerIsTold();
 };
 
 namespace {
@@ -90,7 +90,7 @@ void TestPageDialogTest::savedPageDecodesToTheCallAndTheUnitItAlerts() {
     QVERIFY(Child<QLabel>(decode, "lblRecording")->text().startsWith("Cannot decode"));
 }
 
-void TestPageDialogTest::playKeepsTheWindowServedAndStopEndsIt() {
+void TestPageDialogTest::playKeepsTheWindowServedStopEndsItAndAGoneServerIsTold() {
     if (!zr::testing::HaveSoundServerPrograms()) QSKIP("no PulseAudio (pulseaudio, pactl, parec) here to play into");
     QTemporaryDir dir;
     const zr::testing::SoundServer server(dir.path().toStdString());
@@ -114,7 +114,15 @@ void TestPageDialogTest::playKeepsTheWindowServedAndStopEndsIt() {
     QVERIFY(stop->isEnabled());
     QTest::mouseClick(stop, Qt::LeftButton);
     QTRY_VERIFY(play->isEnabled());
-    QCOMPARE(Child<QLabel>(page, "lblStatus")->text(), QString("Played."));
+    QCOMPARE(Child<QLabel>(page, "lblStatus")->text(), QString("Stopped."));
+
+    // The sound server goes away between two plays: the next Play is refused and says why.
+    QCOMPARE(server.Run("pactl exit; while pactl info; do sleep 0.05; done"), 0);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QTRY_VERIFY2(Child<QLabel>(page, "lblStatus")->text().startsWith("Cannot play: "),
+                 qPrintable(Child<QLabel>(page, "lblStatus")->text()));
+    QVERIFY(play->isEnabled());
+    QVERIFY(!stop->isEnabled());
 }
 
 QTEST_MAIN(TestPageDialogTest)
