@@ -111,7 +111,7 @@ void AddPageCommand(CLI::App& app, int& status) {
     auto file = std::make_shared<std::string>();
     auto* command = app.add_subcommand(
         "page", "Make a test page from a table file's calls: saved as a sound file, played, or both");
-    command->add_option("FILE", *file, "Table file whose tones are paged")->required();
+    command->add_option("FILE", *file, "Table file whose tones are paged, taken as Open takes it")->required();
     command->add_option("--call", options->calls, "Call 1..4 (repeatable: stacked in order)")->check(CLI::Range(1, 4));
     command->add_option("--group", options->groups, "Group call 1..2 (repeatable, after the calls)")->check(CLI::Range(1, 2));
     AddSignalOptions(*command, *options);
@@ -125,8 +125,8 @@ void AddPageCommand(CLI::App& app, int& status) {
             status = kExitUsage;
             return;
         }
-        const auto image = ReadImageAsStored(*file);
-        status = image ? SendPages(PagesOfImage(*image, options->calls, options->groups), *options) : kExitFailure;
+        const auto opened = OpenAsWindow(*file);
+        status = opened ? SendPages(PagesOfImage(opened->image, options->calls, options->groups), *options) : kExitFailure;
     });
 }
 
@@ -237,9 +237,9 @@ int RunListen(const ListenOptions& options) {
         for (const UnitImage& unit : std::get<CheckedFleet>(loaded).units) units.push_back({unit.name, unit.image});
     }
     for (const std::string& table : options.tables) {
-        const auto image = ReadImageAsStored(table);
-        if (!image) return kExitFailure;
-        units.push_back({std::filesystem::path(table).stem().string(), *image});
+        const auto opened = OpenAsWindow(table);
+        if (!opened) return kExitFailure;
+        units.push_back({std::filesystem::path(table).stem().string(), opened->image});
     }
     if (options.json) std::cout << "{\"pages\": [" << std::flush;
     bool first = true;
@@ -273,7 +273,8 @@ void AddListenCommand(CLI::App& app, int& status) {
                   "start, tones and lengths, and the units each would alert");
     command->add_option("REC", options->recording, "The recording")->required();
     command->add_option("--roster", options->roster, "BASE ROSTER: the fleet whose units are judged")->expected(2);
-    command->add_option("--table", options->tables, "A unit's table file, named by its file name (repeatable)");
+    command->add_option("--table", options->tables,
+                        "A unit's table file, taken as Open takes it and named by its file name (repeatable)");
     command->add_flag("--user-mode", options->userMode, "Take the roster's tones in User Mode");
     command->add_flag("--json", options->json, "JSON for tools");
     command->callback([&status, options] { status = RunListen(*options); });

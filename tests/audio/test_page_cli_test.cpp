@@ -11,6 +11,7 @@ namespace zr {
 namespace {
 
 using testing::Cli;
+using testing::Contains;
 
 TEST(TestPageCli, AUnitPagedByNameIsHeardBackAsAlertingItAndNearlyItsNeighbour) {
     testing::TempDir dir;
@@ -66,6 +67,25 @@ TEST(TestPageCli, RefusalsSayWhyAndWriteNothing) {
     }
     EXPECT_EQ(testing::ReadAll(out), before);
     EXPECT_EQ(Cli("page " + base + " --call 2 --force -o " + out).status, 0);
+}
+
+// User Mode tones written into the bytes are not what the pager gets: Open, like the pager's load,
+// gives a call switched on the standard tones nearest them, and so does every command.
+TEST(TestPageCli, ATableIsPagedAndJudgedWithTheTonesOpenGivesIt) {
+    testing::TempDir dir;
+    const std::string table = (dir / "u.tbl").string(), page = (dir / "page.wav").string();
+    ASSERT_EQ(Cli("default -o " + (dir / "d.tbl").string()).status, 0);
+    ASSERT_EQ(Cli("set " + (dir / "d.tbl").string() + " -o " + table +
+                  " --user-mode call2.on=true call2.tone1=1000.0 call2.tone2=1250.0 group1.on=true group1.tone=2000.0")
+                  .status,
+              0);
+    const auto paged = Cli("page " + table + " --call 2 --group 1 --tone2-seconds 2 -o " + page);
+    ASSERT_EQ(paged.status, 0);
+    EXPECT_EQ(paged.out, "paged call 2 (1006.9/1251.4 Hz)\npaged group 1 (1989.0 Hz)\n");
+    const auto heard = Cli("listen " + page + " --table " + table);
+    EXPECT_EQ(heard.status, 0);
+    EXPECT_TRUE(Contains(heard.out, "  alerts u (call 2, 0.00 % off")) << heard.out;
+    EXPECT_TRUE(Contains(heard.out, "  alerts u (group 1, 0.00 % off")) << heard.out;
 }
 
 }  // namespace
