@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "image_offsets.h"
@@ -17,6 +18,12 @@ struct Stretch {
     double hz = 0;
     std::size_t samples = 0;
 };
+
+std::string Tenths(double tenths) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
+    return text;
+}
 
 double RaisedCosine(double u) { return 0.5 - 0.5 * std::cos(std::numbers::pi * std::clamp(u, 0.0, 1.0)); }
 
@@ -62,6 +69,28 @@ std::optional<std::string> CheckPageTiming(const PageTiming& timing) {
         return "a gap or pause lasts from 0 to 60 seconds";
     if (!within(timing.levelDbfs, -60, 0)) return "the level lies from -60 to 0 dBFS";
     if (timing.rate < 8000 || timing.rate > 192000) return "the rate lies from 8000 to 192000 samples per second";
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckPageTones(const std::vector<Page>& pages, unsigned rate) {
+    auto hz = [](double tenths) { return Tenths(tenths) + " Hz"; };
+    for (const Page& page : pages) {
+        std::vector<std::pair<std::string, std::uint16_t>> tones{{page.tone2Tenths ? "tone 1 " : "", page.tone1Tenths}};
+        if (page.tone2Tenths) tones.emplace_back("tone 2 ", *page.tone2Tenths);
+        for (const auto& [which, tenths] : tones) {
+            std::vector<std::string> reasons;
+            if (tenths < kLowestToneTenths || tenths > kHighestToneTenths)
+                reasons.push_back("lies outside " + Tenths(kLowestToneTenths) + ".." + hz(kHighestToneTenths) +
+                                  ", the tones the pager decodes");
+            if (tenths >= 5.0 * rate)
+                reasons.push_back("is at or above " + hz(5.0 * rate) + ", half the rate of " + std::to_string(rate) +
+                                  " samples per second, and would sound as another tone");
+            if (reasons.empty()) continue;
+            std::string complaint = page.name + ": " + which + hz(tenths) + " " + reasons.front();
+            for (std::size_t i = 1; i < reasons.size(); ++i) complaint += ", and " + reasons[i];
+            return complaint;
+        }
+    }
     return std::nullopt;
 }
 

@@ -77,6 +77,10 @@ int SendPages(const std::vector<Page>& pages, const PageOptions& options) {
             PrintDiagnostic(PageText(page) + " is switched off, so the pager would not alert; --force pages it all the same");
             return kExitFailure;
         }
+    if (const auto complaint = CheckPageTones(pages, options.timing.rate)) {
+        PrintDiagnostic(*complaint + "; nothing was paged");
+        return kExitFailure;
+    }
     const std::vector<float> samples = MakePageSignal(pages, options.timing);
     if (!options.output.empty()) {
         if (const auto failure = WriteSoundFile(options.output, samples, options.timing.rate)) {

@@ -33,6 +33,9 @@ protected:
 
 private:
     Page SelectedPage() const;
+    // A page with a tone the pager cannot decode is neither played nor saved: a message box says
+    // which tone and why; true then.
+    bool RefusedTones(const Page& page);
     void PlayingEnded(PagePlayer::Ending ending, const QString& error);
 
     const PagerImage& image_;

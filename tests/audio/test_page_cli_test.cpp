@@ -5,13 +5,24 @@
 #include <fstream>
 
 #include "cli_run.h"
+#include "shell_run.h"
 #include "temp_dir.h"
+#include "tone_entry.h"
 
 namespace zr {
 namespace {
 
 using testing::Cli;
 using testing::Contains;
+using testing::RunShell;
+
+// The table file with one tone's stored frequency, in tenths of a hertz, replaced.
+void StoreTone(const std::filesystem::path& table, ToneField field, std::uint16_t tenths) {
+    std::vector<std::uint8_t> bytes = testing::ReadAll(table);
+    bytes.at(ToneFrequencyOffset(field)) = static_cast<std::uint8_t>(tenths >> 8);
+    bytes.at(ToneFrequencyOffset(field) + 1) = static_cast<std::uint8_t>(tenths & 0xFF);
+    std::ofstream(table, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
 
 TEST(TestPageCli, AUnitPagedByNameIsHeardBackAsAlertingItAndNearlyItsNeighbour) {
     testing::TempDir dir;
@@ -86,6 +97,36 @@ TEST(TestPageCli, ATableIsPagedAndJudgedWithTheTonesOpenGivesIt) {
     EXPECT_EQ(heard.status, 0);
     EXPECT_TRUE(Contains(heard.out, "  alerts u (call 2, 0.00 % off")) << heard.out;
     EXPECT_TRUE(Contains(heard.out, "  alerts u (group 1, 0.00 % off")) << heard.out;
+}
+
+TEST(TestPageCli, AToneThePagerCannotDecodeOrTheRateCannotCarryIsNotPaged) {
+    testing::TempDir dir;
+    ASSERT_EQ(RunShell("$CLI default -o base.tbl", dir).status, 0);
+    struct Case {
+        ToneField field;
+        std::uint16_t tenths;
+        std::string options;
+        std::vector<std::string> said;
+    } cases[] = {
+        {{ToneKind::Tone1, 2}, 0, "--call 2", {"0.0 Hz", "280.0..3500.0 Hz"}},
+        {{ToneKind::Tone1, 2}, 2799, "--call 2", {"279.9 Hz", "280.0..3500.0 Hz"}},
+        {{ToneKind::Tone2, 2}, 35001, "--call 2", {"3500.1 Hz", "280.0..3500.0 Hz"}},
+        {{ToneKind::Group, 1}, 65535, "--group 1 --rate 8000", {"6553.5 Hz", "280.0..3500.0 Hz", "4000.0 Hz"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said.front());
+        ASSERT_EQ(RunShell("cp base.tbl t.tbl", dir).status, 0);
+        StoreTone(dir / "t.tbl", c.field, c.tenths);
+        const auto run = RunShell("$CLI page t.tbl --force " + c.options + " -o page.wav", dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        for (const std::string& part : c.said) EXPECT_TRUE(Contains(run.err, part)) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "page.wav"));
+    }
+    // The edges themselves are tones the pager decodes.
+    StoreTone(dir / "base.tbl", {ToneKind::Tone1, 2}, 2800);
+    StoreTone(dir / "base.tbl", {ToneKind::Tone2, 2}, 35000);
+    EXPECT_EQ(RunShell("$CLI page base.tbl --force --call 2 --rate 8000 -o page.wav", dir).status, 0);
 }
 
 }  // namespace

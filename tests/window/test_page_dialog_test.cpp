@@ -2,6 +2,7 @@
 // saved and decoded back with the unit it alerts, and Play and Stop through a null sound sink.
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +27,7 @@ private slots:
     void menuItemsFollowVerify();
     void savedPageDecodesToTheCallAndTheUnitItAlerts();
     void playKeepsTheWindowServedStopEndsItAndAGoneServerIsTold();
+    void aToneThePagerCannotDecodeIsNeitherPlayedNorSaved();
 };
 
 namespace {
@@ -123,6 +125,26 @@ void TestPageDialogTest::playKeepsTheWindowServedStopEndsItAndAGoneServerIsTold(
                  qPrintable(Child<QLabel>(page, "lblStatus")->text()));
     QVERIFY(play->isEnabled());
     QVERIFY(!stop->isEnabled());
+}
+
+void TestPageDialogTest::aToneThePagerCannotDecodeIsNeitherPlayedNorSaved() {
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    zr::PagerImage image = ImageWithCall2();
+    zr::SetWord16(image, zr::ToneFrequencyOffset({zr::ToneKind::Tone1, 2}), 0);
+    zr::gui::TestPageDialog page(image);
+    Child<QComboBox>(page, "cboCall")->setCurrentIndex(1);
+    page.PlayClick();
+    QVERIFY(Child<QPushButton>(page, "btnPlay")->isEnabled());
+    QVERIFY(!Child<QPushButton>(page, "btnStop")->isEnabled());
+    QVERIFY(!page.SaveTo(dir.filePath("call2.wav")));
+    QVERIFY(!QFile::exists(dir.filePath("call2.wav")));
+    QCOMPARE(recorder.messages.size(), std::size_t{2});
+    for (const zr::Message& message : recorder.messages) {
+        QCOMPARE(message.icon, zr::MessageIcon::Warning);
+        QVERIFY2(QString::fromStdString(message.text).contains("0.0 Hz lies outside 280.0..3500.0 Hz"),
+                 message.text.c_str());
+    }
 }
 
 QTEST_MAIN(TestPageDialogTest)
