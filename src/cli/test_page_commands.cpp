@@ -146,6 +146,7 @@ int RunRosterPage(const RosterPageOptions& options) {
     const auto loaded = LoadFleet(options.base, options.roster, options.userMode ? ToneEntryMode::User : ToneEntryMode::Standard);
     if (const auto* exit = std::get_if<int>(&loaded)) return *exit;
     const CheckedFleet& fleet = std::get<CheckedFleet>(loaded);
+    if (RefuseFleetWithRefusedCells(fleet, options.page.output, "nothing was paged")) return kExitFailure;
     const std::vector<unsigned> calls = options.page.calls.empty() && options.page.groups.empty() ? std::vector<unsigned>{1}
                                                                                                    : options.page.calls;
     std::vector<Page> pages;
@@ -238,7 +239,9 @@ int RunListen(const ListenOptions& options) {
     if (options.roster.size() == 2) {
         const auto loaded = LoadFleet(options.roster[0], options.roster[1], options.userMode ? ToneEntryMode::User : ToneEntryMode::Standard);
         if (const auto* exit = std::get_if<int>(&loaded)) return *exit;
-        for (const UnitImage& unit : std::get<CheckedFleet>(loaded).units) units.push_back({unit.name, unit.image});
+        const CheckedFleet& fleet = std::get<CheckedFleet>(loaded);
+        if (RefuseFleetWithRefusedCells(fleet, {}, "the recording was not judged")) return kExitFailure;
+        for (const UnitImage& unit : fleet.units) units.push_back({unit.name, unit.image});
     }
     for (const std::string& table : options.tables) {
         const auto opened = OpenAsWindow(table);

@@ -129,5 +129,23 @@ TEST(TestPageCli, AToneThePagerCannotDecodeOrTheRateCannotCarryIsNotPaged) {
     EXPECT_EQ(RunShell("$CLI page base.tbl --force --call 2 --rate 8000 -o page.wav", dir).status, 0);
 }
 
+// Swapped is call 1 of the base with its tones the wrong way round: Standard Mode refuses a tone
+// equal to the other tone of its call, and the unit would keep the base's tones.
+TEST(TestPageCli, ARosterWithARefusedCellIsNeitherPagedNorJudged) {
+    testing::TempDir dir;
+    ASSERT_EQ(Cli("default -o " + (dir / "base.tbl").string()).status, 0);
+    std::ofstream(dir / "r.csv") << "unit,call1.tone1,call1.tone2\nP-01,,\nSwapped,707.3,669.9\n";
+    ASSERT_EQ(RunShell("$CLI page base.tbl --call 1 -o heard.wav", dir).status, 0);
+    for (const std::string& command : {"$CLI roster page base.tbl r.csv Swapped -o page.wav",
+                                       "$CLI listen heard.wav --roster base.tbl r.csv"}) {
+        SCOPED_TRACE(command);
+        const auto run = RunShell(command, dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(Contains(run.out, "Swapped, call1.tone1 \"707.3\" (line 3, column 2):")) << run.out;
+        EXPECT_FALSE(Contains(run.out, "alerts")) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(dir / "page.wav"));
+    }
+}
+
 }  // namespace
 }  // namespace zr
