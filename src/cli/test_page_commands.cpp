@@ -47,7 +47,9 @@ void AddSignalOptions(CLI::App& command, PageOptions& options) {
     command.add_option("--pause-seconds", options.timing.pauseSeconds, "Silence between stacked pages (default 1)");
     command.add_option("--level-dbfs", options.timing.levelDbfs, "Peak level of the tones (default -6)");
     command.add_option("--rate", options.timing.rate, "Samples per second (default 48000)");
-    command.add_option("-o,--output", options.output, "Save as 16-bit mono WAV, or FLAC when FILE ends in .flac");
+    command.add_option("-o,--output", options.output,
+                       "Save as a sound file in the format its extension names (.wav, .flac, .ogg, and .mp3 where "
+                       "libsndfile writes it; WAV without one); - or /dev/stdout is standard output, as WAV");
     command.add_flag("--play", options.play, "Play on the default sound output; returns when played");
     command.add_flag("--force", options.force, "Page a call that is switched off all the same");
 }
@@ -62,6 +64,24 @@ std::string PageText(const Page& page) {
     return page.name + " (" + Tenths(page.tone1Tenths) + (page.tone2Tenths ? "/" + Tenths(*page.tone2Tenths) : "") + " Hz)";
 }
 
+// The page saved as its name asks, or written to standard output as WAV; the exit status.
+int SavePage(const std::string& output, SoundFormat format, std::span<const float> samples, unsigned rate) {
+    std::optional<std::string> failure;
+    if (IsStandardOutput(output)) {
+        const auto bytes = SoundFileBytes(samples, rate, format);
+        if (const auto* made = std::get_if<std::vector<std::uint8_t>>(&bytes))
+            failure = WriteStandardOutput({reinterpret_cast<const char*>(made->data()), made->size()});
+        else
+            failure = std::get<std::string>(bytes);
+    } else {
+        failure = WriteSoundFile(output, samples, rate);
+    }
+    if (!failure) return kExitSuccess;
+    PrintDiagnostic("cannot save " + (IsStandardOutput(output) ? std::string("standard output") : EscapeControlBytes(output)) +
+                    ": " + *failure);
+    return kExitFailure;
+}
+
 // The pages made, saved and played as asked; the exit status.
 int SendPages(const std::vector<Page>& pages, const PageOptions& options) {
     if (const auto complaint = CheckPageTiming(options.timing)) {
@@ -70,6 +90,12 @@ int SendPages(const std::vector<Page>& pages, const PageOptions& options) {
     }
     if (options.output.empty() && !options.play) {
         PrintDiagnostic("say where the page goes: -o FILE, --play, or both");
+        return kExitUsage;
+    }
+    const auto format = IsStandardOutput(options.output) ? SoundFormat::Wav : SoundFormatOfName(options.output);
+    if (!format) {
+        PrintDiagnostic("cannot save " + EscapeControlBytes(options.output) + ": the formats are " +
+                        WritableSoundFormatsText() + ", told by the name's extension");
         return kExitUsage;
     }
     for (const Page& page : pages)
@@ -82,12 +108,9 @@ int SendPages(const std::vector<Page>& pages, const PageOptions& options) {
         return kExitFailure;
     }
     const std::vector<float> samples = MakePageSignal(pages, options.timing);
-    if (!options.output.empty()) {
-        if (const auto failure = WriteSoundFile(options.output, samples, options.timing.rate)) {
-            PrintDiagnostic("cannot save " + options.output + ": " + *failure);
-            return kExitFailure;
-        }
-    }
+    if (!options.output.empty())
+        if (const int status = SavePage(options.output, *format, samples, options.timing.rate); status != kExitSuccess)
+            return status;
     if (options.play) {
 #ifdef ZR250PRO_HAVE_PLAYBACK
         if (const auto failure = PlayAndWait(samples, options.timing.rate)) {
@@ -99,7 +122,9 @@ int SendPages(const std::vector<Page>& pages, const PageOptions& options) {
         return kExitFailure;
 #endif
     }
-    for (const Page& page : pages) std::cout << "paged " << PageText(page) << std::endl;
+    // Standard output may carry the page itself.
+    std::ostream& report = IsStandardOutput(options.output) ? std::cerr : std::cout;
+    for (const Page& page : pages) report << "paged " << PageText(page) << std::endl;
     return kExitSuccess;
 }
 
@@ -120,6 +145,7 @@ void AddPageCommand(CLI::App& app, int& status) {
     command->add_option("--group", options->groups, "Group call 1..2 (repeatable, after the calls)")->check(CLI::Range(1, 2));
     AddSignalOptions(*command, *options);
     command->callback([&status, options, file] {
+        ReserveStandardOutputFor(options->output);
         if (options->calls.empty() && options->groups.empty()) {
             PrintDiagnostic("name the pages: --call N or --group G");
             status = kExitUsage;
@@ -142,6 +168,7 @@ struct RosterPageOptions {
 };
 
 int RunRosterPage(const RosterPageOptions& options) {
+    ReserveStandardOutputFor(options.page.output);
     if (OutputIsAnInput(options.page.output, {options.base, options.roster})) return kExitUsage;
     const auto loaded = LoadFleet(options.base, options.roster, options.userMode ? ToneEntryMode::User : ToneEntryMode::Standard);
     if (const auto* exit = std::get_if<int>(&loaded)) return *exit;

@@ -147,5 +147,38 @@ TEST(TestPageCli, ARosterWithARefusedCellIsNeitherPagedNorJudged) {
     }
 }
 
+TEST(TestPageCli, StandardOutputAndTheFormatTheNameAsksFor) {
+    testing::TempDir dir;
+    ASSERT_EQ(Cli("default -o " + (dir / "base.tbl").string()).status, 0);
+    ASSERT_EQ(RunShell("$CLI page base.tbl --call 1 -o page.wav", dir).status, 0);
+    const auto file = testing::ReadAll(dir / "page.wav");
+    for (const std::string output : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(output);
+        const auto piped = RunShell("$CLI page base.tbl --call 1 -o " + output + " | cat", dir);
+        EXPECT_EQ(piped.status, 0);
+        EXPECT_EQ(std::vector<std::uint8_t>(piped.out.begin(), piped.out.end()), file);
+        EXPECT_TRUE(Contains(piped.err, "paged call 1 (669.9/707.3 Hz)")) << piped.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "-"));
+
+    // Each format this libsndfile writes comes back as the same call; an extension naming none
+    // is refused with the list.
+    const auto refused = RunShell("$CLI page base.tbl --call 1 -o page.xyz", dir);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(Contains(refused.err, "the formats are WAV (.wav), FLAC (.flac), Ogg Vorbis (.ogg)")) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "page.xyz"));
+    for (const std::string name : {"page.flac", "page.ogg", "page.mp3"}) {
+        SCOPED_TRACE(name);
+        const auto paged = RunShell("$CLI page base.tbl --call 1 -o " + name, dir);
+        if (name == "page.mp3" && !Contains(refused.err, "MP3 (.mp3)")) {
+            EXPECT_EQ(paged.status, 2);
+            continue;
+        }
+        ASSERT_EQ(paged.status, 0) << paged.err;
+        const auto heard = RunShell("$CLI listen " + name, dir);
+        EXPECT_TRUE(Contains(heard.out, "call at 0.00 s: 669.9 Hz 1.0 s, 707.3 Hz 3.0 s\n")) << heard.out << heard.err;
+    }
+}
+
 }  // namespace
 }  // namespace zr
