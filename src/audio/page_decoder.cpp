@@ -230,7 +230,11 @@ struct PageDecoder::State {
         if (!last) return;
         const HeardTone tone = *last;
         last.reset();
-        if (tone.seconds < kShortestCallTone) return;
+        // Too short for a call's tone, it still stands between the tone before it and the next.
+        if (tone.seconds < kShortestCallTone) {
+            Flush();
+            return;
+        }
         if (waiting && tone.seconds <= kLongestCallTone && !SameHz(*waiting, tone) &&
             tone.startSeconds - End(*waiting) <= kLongestGap) {
             pages.push_back({*waiting, tone});

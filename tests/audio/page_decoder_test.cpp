@@ -78,6 +78,15 @@ TEST(PageDecoder, FindsThePagesOfMadeRecordings) {
         {"a group tone with a dropout", WithNoise(WithDropout(made({group}), 3.5, 0.25, rate), 10, 7), {{2000.0, 0, 0.5}}},
         {"a call whose tone 2 drops out", WithNoise(WithDropout(made({call, group}), 3.0, 0.2, rate), 10, 8),
          {{349.0, 600.9, 0.5}, {2000.0, 0, 5.5}}},
+        // Tone 2 is judged with the tone just before it, however short: here no call's tone 1.
+        {"a call's tones parted by a short tone of another frequency", [&] {
+             auto tone = [&](std::uint16_t tenths, double seconds) {
+                 return MakePageSignal({{"", tenths, std::nullopt, true}}, PageTiming{.groupSeconds = seconds});
+             };
+             return Join(Join(Join(Join(Silence(0.5, rate), tone(10069, 1.0)), tone(7000, 0.3)), tone(14590, 3.0)),
+                         Silence(0.5, rate));
+         }(),
+         {}},
         {"equal tones too far apart to be one", made({{"", 10000, 10000, true}}, PageTiming{.gapSeconds = 0.5}), {}},
         {"a chord of two steady tones, no page tone", [&] {
              auto x = made({group});
