@@ -25,7 +25,8 @@ public:
     void ShowCalls();
     void PlayClick();
     void StopClick();
-    // Saves the page as `path` (WAV, or FLAC by the extension); the Save As button asks for the path.
+    // Saves the page as `path`, in the format its extension names (WAV without one); the Save As
+    // button asks for the path.
     bool SaveTo(const QString& path);
 
 protected:
