@@ -24,6 +24,19 @@ std::string Tenths(double tenths) {
     std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
     return text;
 }
+std::string Hz(double tenths) { return Tenths(tenths) + " Hz"; }
+
+// The tone and why it cannot be sent, when it cannot.
+std::optional<std::string> WhyToneIsNotSent(std::uint16_t tenths, unsigned rate) {
+    std::string why;
+    if (tenths < kLowestToneTenths || tenths > kHighestToneTenths)
+        why = "lies outside " + Tenths(kLowestToneTenths) + ".." + Hz(kHighestToneTenths) + ", the tones the pager decodes";
+    if (tenths >= 5.0 * rate)
+        why += (why.empty() ? "" : ", and ") + std::string("is at or above ") + Hz(5.0 * rate) + ", half the rate of " +
+               std::to_string(rate) + " samples per second, and would sound as another tone";
+    if (why.empty()) return std::nullopt;
+    return Hz(tenths) + " " + why;
+}
 
 double RaisedCosine(double u) { return 0.5 - 0.5 * std::cos(std::numbers::pi * std::clamp(u, 0.0, 1.0)); }
 
@@ -73,23 +86,11 @@ std::optional<std::string> CheckPageTiming(const PageTiming& timing) {
 }
 
 std::optional<std::string> CheckPageTones(const std::vector<Page>& pages, unsigned rate) {
-    auto hz = [](double tenths) { return Tenths(tenths) + " Hz"; };
     for (const Page& page : pages) {
-        std::vector<std::pair<std::string, std::uint16_t>> tones{{page.tone2Tenths ? "tone 1 " : "", page.tone1Tenths}};
-        if (page.tone2Tenths) tones.emplace_back("tone 2 ", *page.tone2Tenths);
-        for (const auto& [which, tenths] : tones) {
-            std::vector<std::string> reasons;
-            if (tenths < kLowestToneTenths || tenths > kHighestToneTenths)
-                reasons.push_back("lies outside " + Tenths(kLowestToneTenths) + ".." + hz(kHighestToneTenths) +
-                                  ", the tones the pager decodes");
-            if (tenths >= 5.0 * rate)
-                reasons.push_back("is at or above " + hz(5.0 * rate) + ", half the rate of " + std::to_string(rate) +
-                                  " samples per second, and would sound as another tone");
-            if (reasons.empty()) continue;
-            std::string complaint = page.name + ": " + which + hz(tenths) + " " + reasons.front();
-            for (std::size_t i = 1; i < reasons.size(); ++i) complaint += ", and " + reasons[i];
-            return complaint;
-        }
+        if (const auto why = WhyToneIsNotSent(page.tone1Tenths, rate))
+            return page.name + ": " + (page.tone2Tenths ? "tone 1 " : "") + *why;
+        if (page.tone2Tenths)
+            if (const auto why = WhyToneIsNotSent(*page.tone2Tenths, rate)) return page.name + ": tone 2 " + *why;
     }
     return std::nullopt;
 }
