@@ -72,6 +72,7 @@ struct PageDecoder::State {
     std::ptrdiff_t consumed = 0;  // samples of the recording before buffer[0]
     std::vector<float> powers;
     std::optional<Track> track;
+    std::optional<HeardTone> last;     // the last tone heard, until the next shows it did not resume
     std::optional<HeardTone> waiting;  // a tone that may be the first of a call
     std::vector<HeardPage> pages;
 
@@ -123,6 +124,9 @@ struct PageDecoder::State {
         } else if (track) {
             EndTrack(centre);
         }
+        // Silence for longer than a dropout, a frame's length past it so that a tone resuming
+        // would have been seen: the last tone is whole, and a stream hears its page now.
+        if (last && !track && centre > End(*last) + kLongestDropout + Seconds(static_cast<double>(length))) JudgeLast();
         for (std::size_t k = 0; k < previous.size(); ++k) previous[k] = Bin(k);
         havePrevious = true;
     }
@@ -204,11 +208,35 @@ struct PageDecoder::State {
         Heard({hz, start, std::max(0.0, end - start)});
     }
 
-    // A whole tone heard: the second of a call, the first of one, or a group call.
+    static double End(const HeardTone& tone) { return tone.startSeconds + tone.seconds; }
+    // Two tones at one frequency, as a track follows a tone.
+    static bool SameHz(const HeardTone& a, const HeardTone& b) {
+        return std::abs(a.hz - b.hz) <= kTrackRelative * a.hz + kTrackHz;
+    }
+
+    // A stretch of tone heard: it continues the last one when that resumed after a dropout.
     void Heard(const HeardTone& tone) {
-        if (tone.seconds < kShortestCallTone) return;
-        if (waiting && tone.seconds <= kLongestCallTone &&
-            tone.startSeconds - (waiting->startSeconds + waiting->seconds) <= kLongestGap) {
+        if (last && SameHz(*last, tone) && tone.startSeconds - End(*last) <= kLongestDropout) {
+            last->hz = (last->hz * last->seconds + tone.hz * tone.seconds) / (last->seconds + tone.seconds);
+            last->seconds = End(tone) - last->startSeconds;
+            return;
+        }
+        JudgeLast();
+        last = tone;
+    }
+
+    // The last tone whole: the second of a call, the first of one, or a group call.
+    void JudgeLast() {
+        if (!last) return;
+        const HeardTone tone = *last;
+        last.reset();
+        // Too short for a call's tone, it still stands between the tone before it and the next.
+        if (tone.seconds < kShortestCallTone) {
+            Flush();
+            return;
+        }
+        if (waiting && tone.seconds <= kLongestCallTone && !SameHz(*waiting, tone) &&
+            tone.startSeconds - End(*waiting) <= kLongestGap) {
             pages.push_back({*waiting, tone});
             waiting.reset();
             return;
@@ -246,6 +274,7 @@ void PageDecoder::Finish() {
     const std::vector<float> silence(s.length, 0.0f);
     Feed(silence);
     if (s.track) s.EndTrack(s.Seconds(static_cast<double>(s.consumed) + s.length / 2.0));
+    s.JudgeLast();
     if (s.waiting && s.waiting->seconds >= kShortestGroupTone) s.pages.push_back({*s.waiting, std::nullopt});
     s.waiting.reset();
 }

@@ -33,12 +33,15 @@ struct HeardPage {
 };
 
 // What makes a page: a call's tones each last at least kShortestCallTone and at most
-// kLongestCallTone, the second starting within kLongestGap of the first's end; a tone heard alone
-// is a group call when it lasts at least kShortestGroupTone.
+// kLongestCallTone, differ in frequency, and the second starts within kLongestGap of the first's
+// end; a tone heard alone is a group call when it lasts at least kShortestGroupTone. A tone that
+// stops for no longer than kLongestDropout and resumes at its frequency is one tone: the radio path
+// dropped out, the encoder sent no second tone.
 inline constexpr double kShortestCallTone = 0.35;
 inline constexpr double kLongestCallTone = 4.75;
 inline constexpr double kLongestGap = 1.5;
 inline constexpr double kShortestGroupTone = 4.0;
+inline constexpr double kLongestDropout = 0.25;
 
 class PageDecoder {
 public:

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli_common.h"
+#include "fleet_load.h"
 #include "fleet_log_reader.h"
 #include "fleet_sheet.h"
 #include "pager_card.h"
@@ -131,16 +132,6 @@ struct SheetOptions {
     bool markRefused = false;
 };
 
-// The refusals as `roster check` prints them; on standard error when the sheet was to go to
-// standard output, so that a pipe never receives them as the sheet.
-void ReportRefusals(const CheckedFleet& fleet, const std::string& output) {
-    std::streambuf* kept = IsStandardOutput(output) ? std::cout.rdbuf(std::cerr.rdbuf()) : nullptr;
-    ReportFleet(fleet);
-    if (kept) std::cout.rdbuf(kept);
-    PrintDiagnostic("a unit's image cannot be built as the roster says; no sheet written (--mark-refused prints it "
-                    "with every refused cell marked REFUSED)");
-}
-
 int RunSheet(const SheetOptions& options) {
     ReserveStandardOutputFor(options.out.output);
     const std::vector<std::filesystem::path> inputs{options.roster.base, options.roster.roster, options.log};
@@ -163,10 +154,10 @@ int RunSheet(const SheetOptions& options) {
     auto fleet = LoadFleet(options.roster);
     if (const auto* exit = std::get_if<int>(&fleet)) return *exit;
     auto& checked = std::get<CheckedFleet>(fleet);
-    if (checked.HasRefusedCells() && !options.markRefused) {
-        ReportRefusals(checked, options.out.output);
+    if (!options.markRefused &&
+        RefuseFleetWithRefusedCells(checked, options.out.output,
+                                    "no sheet written (--mark-refused prints it with every refused cell marked REFUSED)"))
         return kExitFailure;
-    }
     const auto painting = StartPainting();
     const auto title = QStringLiteral("%1 on %2").arg(
         report::PrintableName(std::filesystem::path(options.roster.roster).filename().string()),

@@ -40,6 +40,16 @@ std::variant<CheckedFleet, int> LoadFleet(const std::string& base, const std::st
     return std::move(std::get<CheckedFleet>(fleet));
 }
 
+bool RefuseFleetWithRefusedCells(const CheckedFleet& fleet, const std::filesystem::path& output,
+                                 std::string_view nothingDone) {
+    if (!fleet.HasRefusedCells()) return false;
+    std::streambuf* kept = IsStandardOutput(output) ? std::cout.rdbuf(std::cerr.rdbuf()) : nullptr;
+    ReportFleet(fleet);
+    if (kept) std::cout.rdbuf(kept);
+    PrintDiagnostic("a unit's image cannot be built as the roster says; " + std::string(nothingDone));
+    return true;
+}
+
 namespace {
 
 ToneEntryMode ModeOf(const RosterOptions& options) {
