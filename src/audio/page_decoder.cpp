@@ -288,8 +288,12 @@ struct PageDecoder::State {
     }
 
     // A whole tone: a group call when too long for a call, else a link of the chain of call tones.
+    // One too short for a call's tone still stands between the tones either side of it.
     void Whole(const HeardTone& tone) {
-        if (tone.seconds < kShortestCallTone) return;
+        if (tone.seconds < kShortestCallTone) {
+            PairChain();
+            return;
+        }
         if (!chain.empty() && tone.startSeconds - EndSeconds(chain.back()) > kLongestGap) PairChain();
         if (tone.seconds > kLongestCallTone) {
             PairChain();

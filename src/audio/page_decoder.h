@@ -33,8 +33,10 @@ struct HeardPage {
 };
 
 // What makes a page: a call's tones each last at least kShortestCallTone and at most
-// kLongestCallTone, the second starting within kLongestGap of the first's end; a longer tone is a
-// group call. A tone that fades for up to kLongestDropout and comes back is one tone.
+// kLongestCallTone, lie far enough apart in frequency, and the second starts within kLongestGap of
+// the first's end; a longer tone is a group call. A tone that stops for no longer than
+// kLongestDropout and resumes at its frequency is one tone: the radio path dropped out, the
+// encoder sent no second tone.
 inline constexpr double kShortestCallTone = 0.35;
 inline constexpr double kLongestCallTone = 4.75;
 inline constexpr double kLongestGap = 1.5;

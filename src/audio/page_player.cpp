@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "test_page.h"
+
 namespace zr {
 namespace {
 
@@ -37,7 +39,7 @@ PagePlayer::~PagePlayer() {
 }
 
 std::optional<QString> PagePlayer::Play(std::span<const float> samples, unsigned rate) {
-    Stop();
+    if (sink_) End(Ending::Stopped);
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) return tr("there is no sound output");
     QAudioFormat format;
@@ -46,40 +48,70 @@ std::optional<QString> PagePlayer::Play(std::span<const float> samples, unsigned
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
         return tr("the sound output %1 cannot play 16-bit mono at %2 Hz").arg(device.description()).arg(rate);
+    rate_ = rate;
+    stopping_ = false;
     buffer_ = std::make_unique<QBuffer>();
     buffer_->setData(Pcm16(samples, rate));
-    buffer_->open(QIODevice::ReadOnly);
+    // Unbuffered, so that the read position is what the output has taken: Stop fades from there.
+    buffer_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     sink_ = std::make_unique<QAudioSink>(device, format);
-    connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (!sink_) return;
-        if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError)
-            End(tr("the sound output failed"));
-        else if (state == QAudio::IdleState && buffer_->atEnd())
-            End({});
+    connect(sink_.get(), &QAudioSink::stateChanged, this, [this] {
+        if (!starting_) SinkStateChanged();
     });
+    // An output that cannot be opened (its sound server gone) says so while it starts; that is a
+    // refusal of this Play, told by its answer, not a play that has ended.
+    starting_ = true;
     sink_->start(buffer_.get());
-    if (sink_->error() == QAudio::OpenError) {
-        sink_.reset();
-        buffer_.reset();
+    starting_ = false;
+    if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
+        Release();
         return tr("the sound output %1 cannot be opened").arg(device.description());
     }
     return std::nullopt;
 }
 
+void PagePlayer::SinkStateChanged() {
+    if (!sink_) return;
+    if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError)
+        End(Ending::Failed, tr("the sound output failed"));
+    else if (sink_->state() == QAudio::IdleState && buffer_->atEnd())
+        End(stopping_ ? Ending::Stopped : Ending::Played);
+}
+
 void PagePlayer::Stop() {
-    if (sink_) End({});
+    if (!sink_ || stopping_) return;
+    stopping_ = true;
+    FadeOutFromPlayingPoint();
+}
+
+// What the output has not taken yet falls silent as a tone ends, followed by the trailing silence:
+// playing ends when that has been taken.
+void PagePlayer::FadeOutFromPlayingPoint() {
+    QByteArray& bytes = buffer_->buffer();
+    const std::size_t trailing = SampleCount(kTrailingSilenceSeconds, rate_);
+    const std::size_t page = static_cast<std::size_t>(bytes.size()) / sizeof(std::int16_t) - trailing;
+    const auto at = static_cast<std::size_t>(buffer_->pos()) / sizeof(std::int16_t);
+    if (at >= page) return;  // only the trailing silence is left
+    const std::span pcm(reinterpret_cast<std::int16_t*>(bytes.data()), page);
+    const std::size_t end = FadeOutAt(pcm, at, rate_);
+    std::fill(pcm.begin() + static_cast<std::ptrdiff_t>(end), pcm.end(), std::int16_t{0});
+    bytes.resize(static_cast<qsizetype>((end + trailing) * sizeof(std::int16_t)));
 }
 
 bool PagePlayer::IsPlaying() const { return sink_ != nullptr; }
 
-void PagePlayer::End(const QString& error) {
+void PagePlayer::Release() {
     // The sink goes later: this may run inside its own signal.
     QAudioSink* sink = sink_.release();
     sink->disconnect(this);
     sink->stop();
     sink->deleteLater();
     if (buffer_) buffer_.release()->deleteLater();
-    emit Finished(error);
+}
+
+void PagePlayer::End(Ending ending, const QString& error) {
+    Release();
+    emit Finished(ending, error);
 }
 
 std::optional<std::string> PlayAndWait(std::span<const float> samples, unsigned rate) {
@@ -93,7 +125,7 @@ std::optional<std::string> PlayAndWait(std::span<const float> samples, unsigned 
     PagePlayer player;
     QEventLoop loop;
     QString failure;
-    QObject::connect(&player, &PagePlayer::Finished, &loop, [&](const QString& error) {
+    QObject::connect(&player, &PagePlayer::Finished, &loop, [&](PagePlayer::Ending, const QString& error) {
         failure = error;
         loop.quit();
     });

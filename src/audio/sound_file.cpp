@@ -44,10 +44,31 @@ sf_count_t MemoryWrite(const void* in, sf_count_t count, void* user) {
 }
 sf_count_t MemoryTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
-bool IsFlacName(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension == ".flac";
+struct FormatKind {
+    SoundFormat format;
+    const char* name;
+    const char* extension;
+    int libsndfileFormat;
+};
+
+constexpr FormatKind kFormats[] = {
+    {SoundFormat::Wav, "WAV", ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {SoundFormat::Flac, "FLAC", ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    {SoundFormat::OggVorbis, "Ogg Vorbis", ".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {SoundFormat::Mp3, "MP3", ".mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+};
+
+// Whether this build of libsndfile writes the format at all: Debian's may go without MP3.
+bool Writable(const FormatKind& kind) {
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = kind.libsndfileFormat;
+    return sf_format_check(&info) != 0;
+}
+
+const FormatKind& KindOf(SoundFormat format) {
+    return *std::find_if(std::begin(kFormats), std::end(kFormats), [&](const FormatKind& k) { return k.format == format; });
 }
 
 struct SoundFileCloser {
@@ -57,21 +78,46 @@ using SoundFile = std::unique_ptr<SNDFILE, SoundFileCloser>;
 
 }  // namespace
 
-std::optional<std::string> WriteSoundFile(const std::filesystem::path& path, std::span<const float> samples,
-                                          unsigned rate) {
+std::optional<SoundFormat> SoundFormatOfName(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension.empty()) return SoundFormat::Wav;
+    for (const FormatKind& kind : kFormats)
+        if (extension == kind.extension && Writable(kind)) return kind.format;
+    return std::nullopt;
+}
+
+std::string WritableSoundFormatsText() {
+    std::string text;
+    for (const FormatKind& kind : kFormats)
+        if (Writable(kind)) text += (text.empty() ? "" : ", ") + std::string(kind.name) + " (" + kind.extension + ")";
+    return text;
+}
+
+std::variant<std::vector<std::uint8_t>, std::string> SoundFileBytes(std::span<const float> samples, unsigned rate,
+                                                                    SoundFormat format) {
     MemoryFile memory;
     SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     SF_INFO info{};
     info.samplerate = static_cast<int>(rate);
     info.channels = 1;
-    info.format = (IsFlacName(path) ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+    info.format = KindOf(format).libsndfileFormat;
     {
         SoundFile file(sf_open_virtual(&io, SFM_WRITE, &info, &memory));
         if (!file) return std::string(sf_strerror(nullptr));
         const auto count = static_cast<sf_count_t>(samples.size());
         if (sf_writef_float(file.get(), samples.data(), count) != count) return std::string(sf_strerror(file.get()));
     }
-    return files::SaveFileSafely(path, memory.bytes, files::Backup::None);
+    return std::move(memory.bytes);
+}
+
+std::optional<std::string> WriteSoundFile(const std::filesystem::path& path, std::span<const float> samples,
+                                          unsigned rate) {
+    const auto format = SoundFormatOfName(path);
+    if (!format) return "the formats are " + WritableSoundFormatsText() + ", told by the name's extension";
+    auto bytes = SoundFileBytes(samples, rate, *format);
+    if (const auto* failure = std::get_if<std::string>(&bytes)) return *failure;
+    return files::SaveFileSafely(path, std::get<std::vector<std::uint8_t>>(bytes), files::Backup::None);
 }
 
 std::variant<DecodedRecording, std::string> DecodeSoundFile(const std::filesystem::path& path,

@@ -1,7 +1,9 @@
-// Test pages as sound files, through libsndfile: written as 16-bit mono WAV (FLAC when the name ends
-// in .flac), read back in whatever format and rate libsndfile knows, one channel decoded.
+// Test pages as sound files, through libsndfile: written mono in the format the name's extension
+// asks for (16-bit WAV without one), read back in whatever format and rate libsndfile knows, one
+// channel decoded.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,7 +16,19 @@
 
 namespace zr {
 
-// Saves the samples with a save's safety; the reason when it failed, the file then untouched.
+enum class SoundFormat { Wav, Flac, OggVorbis, Mp3 };
+
+// The format a name's extension asks for (.wav, .flac, .ogg, .mp3; none: WAV), when this build of
+// libsndfile writes it; nothing for any other extension.
+std::optional<SoundFormat> SoundFormatOfName(const std::filesystem::path& path);
+// The formats written, for a message: "WAV (.wav), FLAC (.flac), ...".
+std::string WritableSoundFormatsText();
+
+// The samples as a sound file's bytes; the reason when libsndfile cannot make them.
+std::variant<std::vector<std::uint8_t>, std::string> SoundFileBytes(std::span<const float> samples, unsigned rate,
+                                                                    SoundFormat format);
+// Saves the samples in the format the name asks for, with a save's safety; the reason when it
+// failed, the file then untouched.
 std::optional<std::string> WriteSoundFile(const std::filesystem::path& path, std::span<const float> samples,
                                           unsigned rate);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "image_offsets.h"
@@ -31,6 +32,25 @@ struct Stretch {
     double hz = 0;
     std::size_t samples = 0;
 };
+
+std::string Tenths(double tenths) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
+    return text;
+}
+std::string Hz(double tenths) { return Tenths(tenths) + " Hz"; }
+
+// The tone and why it cannot be sent, when it cannot.
+std::optional<std::string> WhyToneIsNotSent(std::uint16_t tenths, unsigned rate) {
+    std::string why;
+    if (tenths < kLowestToneTenths || tenths > kHighestToneTenths)
+        why = "lies outside " + Tenths(kLowestToneTenths) + ".." + Hz(kHighestToneTenths) + ", the tones the pager decodes";
+    if (tenths >= 5.0 * rate)
+        why += (why.empty() ? "" : ", and ") + std::string("is at or above ") + Hz(5.0 * rate) + ", half the rate of " +
+               std::to_string(rate) + " samples per second, and would sound as another tone";
+    if (why.empty()) return std::nullopt;
+    return Hz(tenths) + " " + why;
+}
 
 double RaisedCosine(double u) { return 0.5 - 0.5 * std::cos(std::numbers::pi * std::clamp(u, 0.0, 1.0)); }
 
@@ -83,6 +103,24 @@ std::optional<std::string> CheckPageTiming(const PageTiming& timing) {
     if (!within(timing.levelDbfs, -60, 0)) return "the level lies from -60 to 0 dBFS";
     if (timing.rate < 8000 || timing.rate > 192000) return "the rate lies from 8000 to 192000 samples per second";
     return std::nullopt;
+}
+
+std::optional<std::string> CheckPageTones(const std::vector<Page>& pages, unsigned rate) {
+    for (const Page& page : pages) {
+        if (const auto why = WhyToneIsNotSent(page.tone1Tenths, rate))
+            return page.name + ": " + (page.tone2Tenths ? "tone 1 " : "") + *why;
+        if (page.tone2Tenths)
+            if (const auto why = WhyToneIsNotSent(*page.tone2Tenths, rate)) return page.name + ": tone 2 " + *why;
+    }
+    return std::nullopt;
+}
+
+std::size_t FadeOutAt(std::span<std::int16_t> pcm, std::size_t at, unsigned rate) {
+    const std::size_t fall = SampleCount(kRampSeconds, rate);
+    const std::size_t end = std::min(pcm.size(), at + fall);
+    for (std::size_t n = at; n < end; ++n)
+        pcm[n] = static_cast<std::int16_t>(std::lround(pcm[n] * RaisedCosine(1.0 - (n - at + 0.5) / static_cast<double>(fall))));
+    return std::max(at, end);
 }
 
 std::size_t SampleCount(double seconds, unsigned rate) {

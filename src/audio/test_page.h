@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,18 @@ Page PageOfGroupCall(const PagerImage& image, unsigned group);
 // rate 8000..192000. Empty when the timing is sound, else the complaint.
 std::optional<std::string> CheckPageTiming(const PageTiming& timing);
 
+// What every tone of the pages must be: one the pager decodes (280.0..3500.0 Hz), and below half
+// the rate, which samples cannot carry. Empty when they all are, else the complaint naming the tone.
+std::optional<std::string> CheckPageTones(const std::vector<Page>& pages, unsigned rate);
+
 // The samples (-1..1) of the pages in order, parted by the pause. Each tone keeps its phase across a
 // join; starts and ends rise and fall along a raised cosine, and a join without a gap glides from
 // one frequency to the next, so there are no clicks. Every tone lasts its length to the sample.
 std::vector<float> MakePageSignal(const std::vector<Page>& pages, const PageTiming& timing);
+
+// A page of 16-bit samples stopped at sample `at`: from there it falls silent along the same ramp
+// as every tone's end, so that stopping makes no click. The number of samples left to play.
+std::size_t FadeOutAt(std::span<std::int16_t> pcm, std::size_t at, unsigned rate);
 
 // Length of a tone or silence in samples, rounded to the nearest sample.
 std::size_t SampleCount(double seconds, unsigned rate);

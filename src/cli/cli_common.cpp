@@ -142,8 +142,17 @@ void PrintDiagnostic(std::string_view text) { std::cerr << "zr250pro-cli: " << t
 bool OutputIsAnInput(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs) {
     const auto input = files::InputAtOutput(output, inputs);
     if (!input) return false;
-    PrintDiagnostic(EscapeControlBytes(output.string()) + " is the same file as the input " +
-                    EscapeControlBytes(input->string()) + ": an output never replaces an input; nothing was written");
+    const std::string named = *input == kStandardStream ? "on standard input" : EscapeControlBytes(input->string());
+    PrintDiagnostic(EscapeControlBytes(output.string()) + " is the same file as the input " + named +
+                    ": an output never replaces an input; nothing was written");
+    return true;
+}
+
+bool OutputsShareAFile(const std::vector<std::filesystem::path>& outputs) {
+    const auto shared = files::SharedOutput(outputs);
+    if (!shared) return false;
+    PrintDiagnostic(EscapeControlBytes(shared->first.string()) + " and " + EscapeControlBytes(shared->second.string()) +
+                    " are the same file: two outputs cannot share one; nothing was written");
     return true;
 }
 

@@ -42,6 +42,9 @@ void PrintDiagnostic(std::string_view text);
 // before anything is read or written: says which input it is and gives true; the command then ends
 // with kExitUsage.
 bool OutputIsAnInput(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs);
+// Two of a command's outputs that name the same file are refused the same way, before anything is
+// written: says which and gives true.
+bool OutputsShareAFile(const std::vector<std::filesystem::path>& outputs);
 
 // The file's bytes ("-": standard input) over the image a freshly started program holds, exactly as
 // stored: no repair. Prints "Open Error!" and gives nothing when the file cannot be read.

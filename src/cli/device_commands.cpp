@@ -108,7 +108,8 @@ void AddWriteCommand(CLI::App& app, int& status) {
                       "when it cannot be read); the same seal and read-back");
     command->callback([&status, choice, changedOnly] {
         ReserveStandardOutputFor(choice->sent);
-        if (OutputIsAnInput(choice->sent, {choice->file}) || OutputIsAnInput(choice->trace, {choice->file})) {
+        if (OutputIsAnInput(choice->sent, {choice->file}) || OutputIsAnInput(choice->trace, {choice->file}) ||
+            OutputsShareAFile({choice->sent, choice->trace})) {
             status = kExitUsage;
             return;
         }

@@ -111,7 +111,9 @@ struct VerifyOptions {
 
 int RunVerify(const VerifyOptions& options) {
     const std::vector<std::filesystem::path> inputs{options.base, options.roster};
-    if (OutputIsAnInput(options.log, inputs) || OutputIsAnInput(options.read.trace, inputs)) return kExitUsage;
+    if (OutputIsAnInput(options.log, inputs) || OutputIsAnInput(options.read.trace, inputs) ||
+        OutputsShareAFile({options.log, options.read.trace}))
+        return kExitUsage;
     const auto planned = PlannedUnits(options.base, options.roster, options.read.userMode);
     if (const auto* exit = std::get_if<int>(&planned)) return *exit;
     const auto port = CommandPort(options.read.trace);
@@ -153,7 +155,9 @@ struct ReadOptions {
 
 int RunRead(const ReadOptions& options) {
     const std::vector<std::filesystem::path> inputs{options.base, options.plan};
-    if (OutputIsAnInput(options.roster, inputs) || OutputIsAnInput(options.read.trace, inputs)) return kExitUsage;
+    if (OutputIsAnInput(options.roster, inputs) || OutputIsAnInput(options.read.trace, inputs) ||
+        OutputsShareAFile({options.roster, options.read.trace, options.out}))
+        return kExitUsage;
     FleetReadOptions read;
     read.round = options.read.Round();
     read.out = options.out;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli_common.h"
+#include "fleet_load.h"
 #include "fleet_log_reader.h"
 #include "fleet_sheet.h"
 #include "pager_card.h"
@@ -85,6 +86,26 @@ int WriteDocument(const std::filesystem::path& output, const QByteArray& bytes) 
     return kExitFailure;
 }
 
+// The sheet as one image a page, all pages or none; pages left from an earlier, longer sheet of the
+// same name are told, for they would be read as this one's.
+int WritePages(const std::filesystem::path& output, const report::FleetSheet& sheet,
+               const std::vector<std::filesystem::path>& inputs) {
+    const auto pages = report::NumberedPagePaths(output, sheet.PageCount());
+    for (const auto& page : pages)
+        if (OutputIsAnInput(page, inputs)) return kExitUsage;
+    std::vector<QByteArray> documents;
+    for (int index = 0; index < sheet.PageCount(); ++index) documents.push_back(sheet.Document(report::PageFormat::Png, index));
+    if (const auto failure = report::SavePages(pages, documents)) {
+        PrintDiagnostic("cannot write the pages of " + EscapeControlBytes(output.string()) + ": " +
+                        EscapeControlBytes(*failure) + "; no page was written");
+        return kExitFailure;
+    }
+    for (const auto& leftover : report::LeftoverPages(output, pages))
+        PrintDiagnostic("warning: " + EscapeControlBytes(leftover.string()) +
+                        " is left from an earlier sheet and is no page of this one");
+    return kExitSuccess;
+}
+
 struct CardOptions {
     std::string file;
     OutputOptions out;
@@ -111,16 +132,6 @@ struct SheetOptions {
     bool markRefused = false;
 };
 
-// The refusals as `roster check` prints them; on standard error when the sheet was to go to
-// standard output, so that a pipe never receives them as the sheet.
-void ReportRefusals(const CheckedFleet& fleet, const std::string& output) {
-    std::streambuf* kept = IsStandardOutput(output) ? std::cout.rdbuf(std::cerr.rdbuf()) : nullptr;
-    ReportFleet(fleet);
-    if (kept) std::cout.rdbuf(kept);
-    PrintDiagnostic("a unit's image cannot be built as the roster says; no sheet written (--mark-refused prints it "
-                    "with every refused cell marked REFUSED)");
-}
-
 int RunSheet(const SheetOptions& options) {
     ReserveStandardOutputFor(options.out.output);
     const std::vector<std::filesystem::path> inputs{options.roster.base, options.roster.roster, options.log};
@@ -143,26 +154,17 @@ int RunSheet(const SheetOptions& options) {
     auto fleet = LoadFleet(options.roster);
     if (const auto* exit = std::get_if<int>(&fleet)) return *exit;
     auto& checked = std::get<CheckedFleet>(fleet);
-    if (checked.HasRefusedCells() && !options.markRefused) {
-        ReportRefusals(checked, options.out.output);
+    if (!options.markRefused &&
+        RefuseFleetWithRefusedCells(checked, options.out.output,
+                                    "no sheet written (--mark-refused prints it with every refused cell marked REFUSED)"))
         return kExitFailure;
-    }
     const auto painting = StartPainting();
     const auto title = QStringLiteral("%1 on %2").arg(
         report::PrintableName(std::filesystem::path(options.roster.roster).filename().string()),
         report::PrintableName(std::filesystem::path(options.roster.base).filename().string()));
     const report::FleetSheet sheet(title, std::move(checked), std::move(log), PaperOf(options.out));
     if (*format == report::PageFormat::Pdf) return WriteDocument(options.out.output, sheet.Document(*format));
-    // One image a page, each checked before any is written.
-    std::vector<std::filesystem::path> pages;
-    for (int index = 0; index < sheet.PageCount(); ++index) {
-        pages.push_back(report::NumberedPagePath(options.out.output, index, sheet.PageCount()));
-        if (OutputIsAnInput(pages.back(), inputs)) return kExitUsage;
-    }
-    for (int index = 0; index < sheet.PageCount(); ++index)
-        if (const int status = WriteDocument(pages[static_cast<std::size_t>(index)], sheet.Document(*format, index)))
-            return status;
-    return kExitSuccess;
+    return WritePages(options.out.output, sheet, inputs);
 }
 
 }  // namespace

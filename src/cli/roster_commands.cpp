@@ -40,6 +40,16 @@ std::variant<CheckedFleet, int> LoadFleet(const std::string& base, const std::st
     return std::move(std::get<CheckedFleet>(fleet));
 }
 
+bool RefuseFleetWithRefusedCells(const CheckedFleet& fleet, const std::filesystem::path& output,
+                                 std::string_view nothingDone) {
+    if (!fleet.HasRefusedCells()) return false;
+    std::streambuf* kept = IsStandardOutput(output) ? std::cout.rdbuf(std::cerr.rdbuf()) : nullptr;
+    ReportFleet(fleet);
+    if (kept) std::cout.rdbuf(kept);
+    PrintDiagnostic("a unit's image cannot be built as the roster says; " + std::string(nothingDone));
+    return true;
+}
+
 namespace {
 
 ToneEntryMode ModeOf(const RosterOptions& options) {
@@ -63,6 +73,12 @@ bool ReportFleet(const CheckedFleet& fleet) {
             if (!cell.complaint.empty()) std::cout << cell.complaint << std::endl;
         }
     for (const auto& problem : fleet.problems) std::cout << "tone plan: " << problem.text << std::endl;
+    for (const auto& same : fleet.sameImages) {
+        std::cout << "warning: units ";
+        for (std::size_t i = 0; i < same.size(); ++i)
+            std::cout << (i == 0 ? "" : i + 1 == same.size() ? " and " : ", ") << fleet.units[same[i]].name;
+        std::cout << " have the same image: their pagers cannot be told apart" << std::endl;
+    }
     std::cout << fleet.units.size() << (fleet.units.size() == 1 ? " unit, " : " units, ");
     if (refused == 0 && fleet.problems.empty()) {
         std::cout << "no problems" << std::endl;
@@ -214,14 +230,16 @@ struct WriteOptions {
     bool acceptTonePlan = false;
 };
 
-// The log, the trace and each unit's kept image are outputs: none may be the base or the roster.
+// The log, the trace and each unit's kept image are outputs: none may be the base or the roster,
+// nor another of them.
 bool OutputsAreInputs(const WriteOptions& options, const std::vector<UnitImage>& units) {
     const std::vector<std::filesystem::path> inputs{options.roster.base, options.roster.roster};
-    if (OutputIsAnInput(options.fleet.log, inputs) || OutputIsAnInput(options.trace, inputs)) return true;
-    if (options.out.empty()) return false;
-    for (const auto& unit : units)
-        if (OutputIsAnInput(std::filesystem::path(options.out) / (unit.name + ".tbl"), inputs)) return true;
-    return false;
+    std::vector<std::filesystem::path> outputs{options.fleet.log, options.trace};
+    if (!options.out.empty())
+        for (const auto& unit : units) outputs.push_back(std::filesystem::path(options.out) / (unit.name + ".tbl"));
+    for (const auto& output : outputs)
+        if (OutputIsAnInput(output, inputs)) return true;
+    return OutputsShareAFile(outputs);
 }
 
 int RunRosterWrite(WriteOptions& options) {

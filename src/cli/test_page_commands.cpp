@@ -47,7 +47,9 @@ void AddSignalOptions(CLI::App& command, PageOptions& options) {
     command.add_option("--pause-seconds", options.timing.pauseSeconds, "Silence between stacked pages (default 1)");
     command.add_option("--level-dbfs", options.timing.levelDbfs, "Peak level of the tones (default -6)");
     command.add_option("--rate", options.timing.rate, "Samples per second (default 48000)");
-    command.add_option("-o,--output", options.output, "Save as 16-bit mono WAV, or FLAC when FILE ends in .flac");
+    command.add_option("-o,--output", options.output,
+                       "Save as a sound file in the format its extension names (.wav, .flac, .ogg, and .mp3 where "
+                       "libsndfile writes it; WAV without one); - or /dev/stdout is standard output, as WAV");
     command.add_flag("--play", options.play, "Play on the default sound output; returns when played");
     command.add_flag("--force", options.force, "Page a call that is switched off all the same");
 }
@@ -62,6 +64,24 @@ std::string PageText(const Page& page) {
     return page.name + " (" + Tenths(page.tone1Tenths) + (page.tone2Tenths ? "/" + Tenths(*page.tone2Tenths) : "") + " Hz)";
 }
 
+// The page saved as its name asks, or written to standard output as WAV; the exit status.
+int SavePage(const std::string& output, SoundFormat format, std::span<const float> samples, unsigned rate) {
+    std::optional<std::string> failure;
+    if (IsStandardOutput(output)) {
+        const auto bytes = SoundFileBytes(samples, rate, format);
+        if (const auto* made = std::get_if<std::vector<std::uint8_t>>(&bytes))
+            failure = WriteStandardOutput({reinterpret_cast<const char*>(made->data()), made->size()});
+        else
+            failure = std::get<std::string>(bytes);
+    } else {
+        failure = WriteSoundFile(output, samples, rate);
+    }
+    if (!failure) return kExitSuccess;
+    PrintDiagnostic("cannot save " + (IsStandardOutput(output) ? std::string("standard output") : EscapeControlBytes(output)) +
+                    ": " + *failure);
+    return kExitFailure;
+}
+
 // The pages made, saved and played as asked; the exit status.
 int SendPages(const std::vector<Page>& pages, const PageOptions& options) {
     if (const auto complaint = CheckPageTiming(options.timing)) {
@@ -72,18 +92,25 @@ int SendPages(const std::vector<Page>& pages, const PageOptions& options) {
         PrintDiagnostic("say where the page goes: -o FILE, --play, or both");
         return kExitUsage;
     }
+    const auto format = IsStandardOutput(options.output) ? SoundFormat::Wav : SoundFormatOfName(options.output);
+    if (!format) {
+        PrintDiagnostic("cannot save " + EscapeControlBytes(options.output) + ": the formats are " +
+                        WritableSoundFormatsText() + ", told by the name's extension");
+        return kExitUsage;
+    }
     for (const Page& page : pages)
         if (!page.switchedOn && !options.force) {
             PrintDiagnostic(PageText(page) + " is switched off, so the pager would not alert; --force pages it all the same");
             return kExitFailure;
         }
-    const std::vector<float> samples = MakePageSignal(pages, options.timing);
-    if (!options.output.empty()) {
-        if (const auto failure = WriteSoundFile(options.output, samples, options.timing.rate)) {
-            PrintDiagnostic("cannot save " + options.output + ": " + *failure);
-            return kExitFailure;
-        }
+    if (const auto complaint = CheckPageTones(pages, options.timing.rate)) {
+        PrintDiagnostic(*complaint + "; nothing was paged");
+        return kExitFailure;
     }
+    const std::vector<float> samples = MakePageSignal(pages, options.timing);
+    if (!options.output.empty())
+        if (const int status = SavePage(options.output, *format, samples, options.timing.rate); status != kExitSuccess)
+            return status;
     if (options.play) {
 #ifdef ZR250PRO_HAVE_PLAYBACK
         if (const auto failure = PlayAndWait(samples, options.timing.rate)) {
@@ -95,7 +122,9 @@ int SendPages(const std::vector<Page>& pages, const PageOptions& options) {
         return kExitFailure;
 #endif
     }
-    for (const Page& page : pages) std::cout << "paged " << PageText(page) << std::endl;
+    // Standard output may carry the page itself.
+    std::ostream& report = IsStandardOutput(options.output) ? std::cerr : std::cout;
+    for (const Page& page : pages) report << "paged " << PageText(page) << std::endl;
     return kExitSuccess;
 }
 
@@ -111,11 +140,12 @@ void AddPageCommand(CLI::App& app, int& status) {
     auto file = std::make_shared<std::string>();
     auto* command = app.add_subcommand(
         "page", "Make a test page from a table file's calls: saved as a sound file, played, or both");
-    command->add_option("FILE", *file, "Table file whose tones are paged")->required();
+    command->add_option("FILE", *file, "Table file whose tones are paged, taken as Open takes it")->required();
     command->add_option("--call", options->calls, "Call 1..4 (repeatable: stacked in order)")->check(CLI::Range(1, 4));
     command->add_option("--group", options->groups, "Group call 1..2 (repeatable, after the calls)")->check(CLI::Range(1, 2));
     AddSignalOptions(*command, *options);
     command->callback([&status, options, file] {
+        ReserveStandardOutputFor(options->output);
         if (options->calls.empty() && options->groups.empty()) {
             PrintDiagnostic("name the pages: --call N or --group G");
             status = kExitUsage;
@@ -125,8 +155,8 @@ void AddPageCommand(CLI::App& app, int& status) {
             status = kExitUsage;
             return;
         }
-        const auto image = ReadImageAsStored(*file);
-        status = image ? SendPages(PagesOfImage(*image, options->calls, options->groups), *options) : kExitFailure;
+        const auto opened = OpenAsWindow(*file);
+        status = opened ? SendPages(PagesOfImage(opened->image, options->calls, options->groups), *options) : kExitFailure;
     });
 }
 
@@ -138,10 +168,12 @@ struct RosterPageOptions {
 };
 
 int RunRosterPage(const RosterPageOptions& options) {
+    ReserveStandardOutputFor(options.page.output);
     if (OutputIsAnInput(options.page.output, {options.base, options.roster})) return kExitUsage;
     const auto loaded = LoadFleet(options.base, options.roster, options.userMode ? ToneEntryMode::User : ToneEntryMode::Standard);
     if (const auto* exit = std::get_if<int>(&loaded)) return *exit;
     const CheckedFleet& fleet = std::get<CheckedFleet>(loaded);
+    if (RefuseFleetWithRefusedCells(fleet, options.page.output, "nothing was paged")) return kExitFailure;
     const std::vector<unsigned> calls = options.page.calls.empty() && options.page.groups.empty() ? std::vector<unsigned>{1}
                                                                                                    : options.page.calls;
     std::vector<Page> pages;
@@ -234,12 +266,14 @@ int RunListen(const ListenOptions& options) {
     if (options.roster.size() == 2) {
         const auto loaded = LoadFleet(options.roster[0], options.roster[1], options.userMode ? ToneEntryMode::User : ToneEntryMode::Standard);
         if (const auto* exit = std::get_if<int>(&loaded)) return *exit;
-        for (const UnitImage& unit : std::get<CheckedFleet>(loaded).units) units.push_back({unit.name, unit.image});
+        const CheckedFleet& fleet = std::get<CheckedFleet>(loaded);
+        if (RefuseFleetWithRefusedCells(fleet, {}, "the recording was not judged")) return kExitFailure;
+        for (const UnitImage& unit : fleet.units) units.push_back({unit.name, unit.image});
     }
     for (const std::string& table : options.tables) {
-        const auto image = ReadImageAsStored(table);
-        if (!image) return kExitFailure;
-        units.push_back({std::filesystem::path(table).stem().string(), *image});
+        const auto opened = OpenAsWindow(table);
+        if (!opened) return kExitFailure;
+        units.push_back({std::filesystem::path(table).stem().string(), opened->image});
     }
     if (options.json) std::cout << "{\"pages\": [" << std::flush;
     bool first = true;
@@ -273,7 +307,8 @@ void AddListenCommand(CLI::App& app, int& status) {
                   "start, tones and lengths, and the units each would alert");
     command->add_option("REC", options->recording, "The recording")->required();
     command->add_option("--roster", options->roster, "BASE ROSTER: the fleet whose units are judged")->expected(2);
-    command->add_option("--table", options->tables, "A unit's table file, named by its file name (repeatable)");
+    command->add_option("--table", options->tables,
+                        "A unit's table file, taken as Open takes it and named by its file name (repeatable)");
     command->add_flag("--user-mode", options->userMode, "Take the roster's tones in User Mode");
     command->add_flag("--json", options->json, "JSON for tools");
     command->callback([&status, options] { status = RunListen(*options); });

@@ -1,6 +1,7 @@
 #include "safe_save.h"
 
 #include <array>
+#include <deque>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -87,14 +88,28 @@ void KeepBackupOnce(const std::filesystem::path& target, const PathFacts& facts)
     (void)copy.PlaceIfAbsent(backup);
 }
 
-Failure ReplaceTarget(const std::filesystem::path& target, const PathFacts& facts,
-                      std::span<const std::uint8_t> bytes) {
-    TemporaryFile file;
+// The target's new content, whole and on the disk under a temporary name beside it.
+Failure WriteReplacement(const std::filesystem::path& target, const PathFacts& facts,
+                         std::span<const std::uint8_t> bytes, TemporaryFile& file) {
     if (auto failure = file.Create(FolderOf(target))) return failure;
     if (auto failure = file.Write(bytes)) return failure;
     if (facts.kind == Kind::RegularFile)
         if (auto failure = file.TakeAttributesOf(facts)) return failure;
-    if (auto failure = file.FlushAndClose()) return failure;
+    return file.FlushAndClose();
+}
+
+// The target a save writes, found through links and checked; stale temporaries beside it cleared.
+Failure PrepareTarget(const std::filesystem::path& path, std::filesystem::path& target, PathFacts& facts) {
+    if (auto failure = FollowLinks(path, target, facts)) return failure;
+    if (auto failure = CheckTarget(target, facts)) return failure;
+    RemoveStaleTemporaries(FolderOf(target));
+    return std::nullopt;
+}
+
+Failure ReplaceTarget(const std::filesystem::path& target, const PathFacts& facts,
+                      std::span<const std::uint8_t> bytes) {
+    TemporaryFile file;
+    if (auto failure = WriteReplacement(target, facts, bytes, file)) return failure;
     if (auto failure = file.ReplaceInOneStep(target)) return failure;
     FlushFolder(FolderOf(target));
     return std::nullopt;
@@ -119,11 +134,26 @@ Failure CheckAppendTarget(const std::filesystem::path& path) {
 Failure SaveFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, Backup backup) {
     std::filesystem::path target;
     PathFacts facts;
-    if (auto failure = FollowLinks(path, target, facts)) return failure;
-    if (auto failure = CheckTarget(target, facts)) return failure;
-    RemoveStaleTemporaries(FolderOf(target));
+    if (auto failure = PrepareTarget(path, target, facts)) return failure;
     if (backup == Backup::KeepOnce && facts.kind == Kind::RegularFile) KeepBackupOnce(target, facts);
     return ReplaceTarget(target, facts, bytes);
+}
+
+Failure SaveFilesTogether(const std::vector<FileToSave>& files) {
+    std::vector<std::filesystem::path> targets(files.size());
+    std::deque<TemporaryFile> written;  // removed again unless placed
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        PathFacts facts;
+        const auto named = [&](const std::string& reason) { return files[index].path.string() + ": " + reason; };
+        if (auto failure = PrepareTarget(files[index].path, targets[index], facts)) return named(*failure);
+        if (auto failure = WriteReplacement(targets[index], facts, files[index].bytes, written.emplace_back()))
+            return named(*failure);
+    }
+    for (std::size_t index = 0; index < files.size(); ++index)
+        if (auto failure = written[index].ReplaceInOneStep(targets[index]))
+            return files[index].path.string() + ": " + *failure;
+    for (const auto& target : targets) FlushFolder(FolderOf(target));
+    return std::nullopt;
 }
 
 }  // namespace zr::files

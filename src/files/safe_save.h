@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "file_system.h"
 
@@ -18,6 +19,15 @@ enum class Backup { None, KeepOnce };
 // kept beside it as its base name plus ".BAK", whole or not at all, unless such a backup exists.
 // Returns the system's reason when the save was refused or failed; the target is then untouched.
 Failure SaveFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, Backup backup);
+
+struct FileToSave {
+    std::filesystem::path path;
+    std::span<const std::uint8_t> bytes;
+};
+// Files that belong together (the pages of one record), saved each as SaveFileSafely does, all or
+// none: every one is checked and written whole under a temporary name before any takes its own
+// name, so that a refused or failed file leaves every target as it was.
+Failure SaveFilesTogether(const std::vector<FileToSave>& files);
 
 // Whether the file `path` names may be appended to, judged as a save judges its target: a symbolic
 // link is followed; a new file needs a folder the user may write, an existing one must be a regular

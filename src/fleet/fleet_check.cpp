@@ -1,8 +1,12 @@
 #include "fleet_check.h"
 
+#include <algorithm>
+#include <map>
 #include <utility>
 
 #include "encodings.h"
+#include "fleet_log.h"
+#include "image_identity.h"
 #include "keyed_edits.h"
 #include "number_text.h"
 #include "printable_text.h"
@@ -52,6 +56,16 @@ bool CheckedFleet::HasRefusedCells() const {
     return false;
 }
 
+std::vector<std::vector<std::size_t>> UnitsWithTheSameImage(const std::vector<UnitImage>& units) {
+    std::map<std::string, std::vector<std::size_t>> byImage;
+    for (std::size_t u = 0; u < units.size(); ++u) byImage[ImageIdentity(SentImage(units[u].image))].push_back(u);
+    std::vector<std::vector<std::size_t>> same;
+    for (auto& [identity, sharing] : byImage)
+        if (sharing.size() > 1) same.push_back(std::move(sharing));
+    std::sort(same.begin(), same.end());
+    return same;
+}
+
 std::variant<CheckedFleet, TableError, Message> CheckFleet(const std::filesystem::path& base,
                                                           const std::filesystem::path& roster, ToneEntryMode mode) {
     const auto units = ReadRoster(roster);
@@ -63,6 +77,7 @@ std::variant<CheckedFleet, TableError, Message> CheckFleet(const std::filesystem
     fleet.baseLoad = load;
     fleet.units = BuildUnitImages(session, std::get<Roster>(units), mode);
     fleet.problems = CheckTonePlan(fleet.units);
+    fleet.sameImages = UnitsWithTheSameImage(fleet.units);
     return fleet;
 }
 

@@ -61,11 +61,18 @@ struct CheckedFleet {
     EditorAnswer baseLoad;  // the load of the base, whose messages Open showed
     std::vector<UnitImage> units;
     std::vector<PlanProblem> problems;
+    // Units built to the same image as a Write sends it, each set in roster order: their pagers
+    // cannot be told apart, by the log or by a look behind the board.
+    std::vector<std::vector<std::size_t>> sameImages;
 
     bool HasRefusedCells() const;
     // Every unit's image is as the roster says, and the tone plan is clean or accepted as it is.
     bool ReadyToWrite(bool acceptTonePlan) const { return !HasRefusedCells() && (acceptTonePlan || problems.empty()); }
 };
+
+// The units whose images a Write would send alike, each set in roster order, the sets in the order
+// of their first units.
+std::vector<std::vector<std::size_t>> UnitsWithTheSameImage(const std::vector<UnitImage>& units);
 
 // The roster read (it is read first), the base opened, every unit built and the tone plan checked.
 // A roster that is no clean table gives where it goes wrong; a base that cannot be read, Open's

@@ -23,6 +23,22 @@ std::optional<std::uint16_t> ChecksumOfCell(std::string_view cell) {
     return static_cast<std::uint16_t>(value);
 }
 
+bool EndsItsLastLine(std::string_view text) { return text.empty() || text.back() == '\n' || text.back() == '\r'; }
+
+// The log's lines; a last line cut inside a quoted cell is read with its quote closed, and
+// `closing` then holds the quote.
+std::variant<std::vector<CsvRow>, TableError> LogRows(const std::string& text, std::string& closing) {
+    auto rows = ParseCsv(text);
+    if (std::holds_alternative<TableError>(rows) && !EndsItsLastLine(text)) {
+        auto closed = ParseCsv(text + '"');
+        if (std::holds_alternative<std::vector<CsvRow>>(closed)) {
+            closing = "\"";
+            return closed;
+        }
+    }
+    return rows;
+}
+
 }  // namespace
 
 PagerImage SentImage(PagerImage image) {
@@ -53,14 +69,20 @@ std::variant<FleetLog, TableError> ReadFleetLog(const std::filesystem::path& log
     if (!std::filesystem::exists(log, error) || std::filesystem::file_size(log, error) == 0) return read;
     const auto text = ReadTextFile(log);
     if (const auto* failure = std::get_if<TableError>(&text)) return *failure;
-    const auto rows = ParseCsv(std::get<std::string>(text));
+    std::string closing;
+    const auto rows = LogRows(std::get<std::string>(text), closing);
     if (const auto* failure = std::get_if<TableError>(&rows)) return *failure;
     const auto& lines = std::get<std::vector<CsvRow>>(rows);
     if (lines.empty() || (lines.front().cells != kFleetLogHeader && lines.front().cells != kOldFleetLogHeader))
         return TableError{1, 0, "not a fleet log: its first line is not " + CsvLine(kFleetLogHeader)};
     read.oldForm = lines.front().cells == kOldFleetLogHeader;
     const std::size_t columns = lines.front().cells.size();
-    for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::size_t whole = lines.size();
+    if (!EndsItsLastLine(std::get<std::string>(text)) && lines.back().cells.size() <= columns) {
+        read.cutLine = CutLogLine{lines.back().line, closing + std::string(columns - lines.back().cells.size(), ',') + "\r\n"};
+        if (whole > 1) --whole;  // the header itself is whole, only its line end is missing
+    }
+    for (std::size_t i = 1; i < whole; ++i) {
         const auto& cells = lines[i].cells;
         if (cells.size() == 1 && cells[0].empty()) continue;
         if (cells.size() != columns)
@@ -94,6 +116,10 @@ std::optional<std::string> UpgradeFleetLog(const std::filesystem::path& log) {
     if (const auto failure = files::SaveFileSafely(log, {bytes, upgraded.size()}, files::Backup::None))
         return *failure;
     return std::nullopt;
+}
+
+std::optional<std::string> EndCutLine(const std::filesystem::path& log, const CutLogLine& cut) {
+    return files::AppendDurably(log, cut.ending);
 }
 
 bool AppendLogLine(const std::filesystem::path& log, const std::vector<std::string>& cells) {

@@ -43,6 +43,15 @@ struct LoggedWrite {
     std::string identity;
 };
 
+// The log's last line as a power cut left it: without its line end, maybe inside a quoted cell and
+// short of cells. Its Write's outcome is unknown, so the line is ignored; `ending` closes it as a
+// line of empty cells to the log's width, so that the next append starts on a line of its own and
+// later runs read the line like any other.
+struct CutLogLine {
+    std::size_t line = 0;
+    std::string ending;
+};
+
 struct FleetLog {
     // Each unit whose last line says written, with that line.
     std::map<std::string, LoggedWrite> written;
@@ -51,6 +60,7 @@ struct FleetLog {
     std::map<std::string, LoggedWrite> byImage;
     // The log has no image column: no unit in it is known written with today's image.
     bool oldForm = false;
+    std::optional<CutLogLine> cutLine;
 
     // Records a unit written now, with the checksum word its image carries (nothing when unknown).
     void Add(const LoggedWrite& write, std::optional<std::uint16_t> checksum);
@@ -78,6 +88,10 @@ std::variant<FleetLog, TableError> ReadFleetLog(const std::filesystem::path& log
 // Gives a log of the old form the image column (empty on its lines), replacing it whole.
 // Returns the reason when it could not.
 std::optional<std::string> UpgradeFleetLog(const std::filesystem::path& log);
+
+// Ends the line a power cut left without its line end (see CutLogLine). Returns the reason when it
+// could not.
+std::optional<std::string> EndCutLine(const std::filesystem::path& log, const CutLogLine& cut);
 
 // Appends one line and makes sure it is on the disk before the next pager is touched.
 bool AppendLogLine(const std::filesystem::path& log, const std::vector<std::string>& cells);

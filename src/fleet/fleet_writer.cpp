@@ -100,6 +100,15 @@ public:
             return summary_;
         }
         log_ = std::move(std::get<FleetLog>(read));
+        if (log_.cutLine) {
+            if (const auto failure = EndCutLine(options_.log, *log_.cutLine)) {
+                summary_.logError = TableError{0, 0, "cannot be written: " + *failure};
+                return summary_;
+            }
+            if (log_.cutLine->line > 1)
+                frontEnd_.ShowProblem("the log " + options_.log.string() + " line " + std::to_string(log_.cutLine->line) +
+                                      " was cut off (no line end, as after a power cut): the line is ignored");
+        }
         if (log_.oldForm) {
             if (const auto failure = UpgradeFleetLog(options_.log)) {
                 summary_.logError = TableError{0, 0, "cannot be given its image column: " + *failure};

@@ -161,7 +161,32 @@ std::string UnknownColumnReason(const std::string& name) {
     return NotEditableReason(shown);
 }
 
-std::variant<Roster, TableError> RosterOfRows(const std::vector<CsvRow>& rows) {
+// "349,0": a number as a spreadsheet writes it where the comma is the decimal mark.
+bool HasDecimalComma(std::string_view cell) {
+    if (!cell.empty() && (cell.front() == '-' || cell.front() == '+')) cell.remove_prefix(1);
+    const auto comma = cell.find(',');
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    return comma != std::string_view::npos && digits(cell.substr(0, comma)) && digits(cell.substr(comma + 1));
+}
+
+// Makes a field's cell what `set` takes. A roster with ";" between the cells comes from a locale
+// whose decimal mark is the comma, so there a decimal comma is a decimal point; in one with "," it
+// can only be a quoted cell, as likely a slip as a number, and is refused rather than guessed.
+// Returns why the cell is refused.
+std::optional<std::string> TakeDecimalComma(std::string& value, char separator) {
+    if (!HasDecimalComma(value)) return std::nullopt;
+    std::string pointed = value;
+    pointed[pointed.find(',')] = '.';
+    if (separator != ';')
+        return "\"" + EscapeControlBytes(value) + "\" has a decimal comma; in a roster with \",\" between the cells a "
+               "number takes a decimal point: " + pointed;
+    value = pointed;
+    return std::nullopt;
+}
+
+std::variant<Roster, TableError> RosterOfRows(const std::vector<CsvRow>& rows, char separator) {
     if (rows.empty()) return TableError{0, 0, "the roster is empty; its first line names the columns"};
     const CsvRow& header = rows.front();
     Roster roster;
@@ -201,7 +226,11 @@ std::variant<Roster, TableError> RosterOfRows(const std::vector<CsvRow>& rows) {
         if (!added)
             return TableError{row.line, *unitColumn + 1,
                               "the unit " + unit.name + " is already on line " + std::to_string(earlier->second)};
-        for (const std::size_t column : roster.keyColumns) unit.values.push_back(row.cells[column - 1]);
+        for (const std::size_t column : roster.keyColumns) {
+            std::string value = row.cells[column - 1];
+            if (const auto refused = TakeDecimalComma(value, separator)) return TableError{row.line, column, *refused};
+            unit.values.push_back(std::move(value));
+        }
         roster.units.push_back(std::move(unit));
     }
     if (roster.units.empty()) return TableError{0, 0, "the roster lists no unit"};
@@ -243,9 +272,10 @@ std::string CsvLine(const std::vector<std::string>& cells) {
 }
 
 std::variant<Roster, TableError> ParseRoster(std::string_view text) {
-    auto rows = ParseCsv(text, SeparatorOf(text));
+    const char separator = SeparatorOf(text);
+    auto rows = ParseCsv(text, separator);
     if (const auto* error = std::get_if<TableError>(&rows)) return *error;
-    return RosterOfRows(std::get<std::vector<CsvRow>>(rows));
+    return RosterOfRows(std::get<std::vector<CsvRow>>(rows), separator);
 }
 
 std::variant<Roster, TableError> ReadRoster(const std::filesystem::path& path) {

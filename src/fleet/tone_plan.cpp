@@ -46,6 +46,7 @@ PlanIndex IndexPlan(const std::vector<UnitImage>& units) {
         const PagerImage& image = units[u].image;
         // A byte that selects no bandwidth leaves the decoder taking only its tones themselves.
         index.bandwidths.push_back(DecoderBandwidthPercent(image).value_or(0.0));
+        if (!units[u].refusals.empty()) continue;
         for (unsigned c = 1; c <= kCalls; ++c) {
             if (!ToneSwitchedOn(image, {ToneKind::Tone1, c})) continue;
             index.calls[CallPair(image, c)].push_back({u, {ToneKind::Tone1, c}});
@@ -114,13 +115,14 @@ std::vector<std::string> UnitNames(const std::vector<UnitImage>& units, const st
     return names;
 }
 
-// The tones of `tones` that belong to none of the units of `others`: a unit's own tones near one
-// another are the spacing rule's concern.
-std::vector<PlanTone> OfOtherUnits(const std::vector<PlanTone>& tones, const std::vector<PlanTone>& others) {
-    const auto excluded = UnitsOf(others);
+// The tones of `tones` that meet a unit of `units` other than their own: a unit's own tones near one
+// another are the spacing rule's concern, but every other unit of a shared call or group call
+// still answers them.
+std::vector<PlanTone> MeetingOthers(const std::vector<PlanTone>& tones, const std::vector<std::size_t>& units) {
+    if (units.size() > 1) return tones;
     std::vector<PlanTone> kept;
     for (const auto& tone : tones)
-        if (!std::binary_search(excluded.begin(), excluded.end(), tone.unit)) kept.push_back(tone);
+        if (!units.empty() && tone.unit != units.front()) kept.push_back(tone);
     return kept;
 }
 
@@ -136,8 +138,10 @@ std::vector<PlanTone> WholeCalls(const std::vector<PlanTone>& calls) {
 
 // The problem told in full and in brief, from one sentence whose lists of names say `most` names.
 template <class Sentence>
-PlanProblem Problem(const std::vector<UnitImage>& units, const Sentence& say, std::vector<PlanTone> tones) {
-    return {UnitNames(units, tones), say(kAllNames), say(kBriefNames), std::move(tones)};
+PlanProblem Problem(const std::vector<UnitImage>& units, const Sentence& say, std::vector<PlanTone> tones,
+                    std::vector<PlanTone> answering = {}, std::vector<PlanTone> paging = {}) {
+    return {UnitNames(units, tones), say(kAllNames),         say(kBriefNames),
+            std::move(tones),        std::move(answering), std::move(paging)};
 }
 
 // The heard tones a decoder of `percent` takes for `programmed`, a little wide: Decodes() decides.
@@ -178,15 +182,16 @@ void CheckSameIndividualCalls(const std::vector<UnitImage>& units, const PlanInd
         const auto say = [&](std::size_t most) {
             return Names(units, calls, true, most) + " are the same individual call " + PairText(pair);
         };
-        problems.push_back(Problem(units, say, WholeCalls(calls)));
+        problems.push_back(Problem(units, say, WholeCalls(calls), calls, calls));
     }
 }
 
-void ReportNearCall(const std::vector<UnitImage>& units, TonePair programmed, const std::vector<PlanTone>& answering,
+void ReportNearCall(const std::vector<UnitImage>& units, TonePair programmed, const std::vector<PlanTone>& calls,
                     double percent, TonePair heard, const std::vector<PlanTone>& paging,
                     std::vector<PlanProblem>& problems) {
-    const auto pagers = OfOtherUnits(paging, answering);
+    const auto pagers = MeetingOthers(paging, UnitsOf(calls));
     if (pagers.empty()) return;
+    const auto answering = MeetingOthers(calls, UnitsOf(paging));
     std::vector<std::string> apart;
     if (heard.first != programmed.first) apart.push_back(Apart(heard.first, programmed.first));
     if (heard.second != programmed.second) apart.push_back(Apart(heard.second, programmed.second));
@@ -199,7 +204,7 @@ void ReportNearCall(const std::vector<UnitImage>& units, TonePair programmed, co
     };
     auto tones = WholeCalls(answering);
     for (const auto& tone : WholeCalls(pagers)) tones.push_back(tone);
-    problems.push_back(Problem(units, say, std::move(tones)));
+    problems.push_back(Problem(units, say, std::move(tones), answering, pagers));
 }
 
 // Calls of different tones that a decoder still takes for one of its own calls. Pairs are sorted by
@@ -241,25 +246,28 @@ void CheckCallsOnGroupTones(const std::vector<UnitImage>& units, const PlanIndex
         };
         std::vector<PlanTone> tones = calls;
         tones.insert(tones.end(), groups.begin(), groups.end());
-        problems.push_back(Problem(units, say, std::move(tones)));
+        problems.push_back(Problem(units, say, std::move(tones), groups, calls));
     }
     for (const auto& [programmed, groups] : index.groups)
-        for (const auto& [percent, sounding] : ByBandwidth(index, groups)) {
+        for (const auto& [percent, groupsOfShare] : ByBandwidth(index, groups)) {
             const auto range = DecodedRange(programmed, percent);
+            const auto groupUnits = UnitsOf(groupsOfShare);
             for (auto at = index.callTones.lower_bound(range.first); at != index.callTones.end() && at->first <= range.second;
                  ++at) {
                 const std::uint16_t heard = at->first;
                 if (heard == programmed || !Decodes(heard, programmed, percent)) continue;
-                auto tones = OfOtherUnits(at->second, sounding);
+                auto tones = MeetingOthers(at->second, groupUnits);
                 if (tones.empty()) continue;
+                const auto sounding = MeetingOthers(groupsOfShare, UnitsOf(at->second));
                 const auto say = [&, paging = tones](std::size_t most) {
                     return Names(units, paging, false, most) + " " + Hertz(heard) +
                            (paging.size() == 1 ? " sounds " : " sound ") + Names(units, sounding, false, most) + " " +
                            Hertz(programmed) + ": " + Apart(heard, programmed) + "; " +
                            Decoding(UnitNames(units, sounding), percent, most);
                 };
+                auto paging = tones;
                 tones.insert(tones.end(), sounding.begin(), sounding.end());
-                problems.push_back(Problem(units, say, std::move(tones)));
+                problems.push_back(Problem(units, say, std::move(tones), sounding, std::move(paging)));
             }
         }
 }
@@ -267,6 +275,7 @@ void CheckCallsOnGroupTones(const std::vector<UnitImage>& units, const PlanIndex
 void CheckSpacingWithinUnits(const std::vector<UnitImage>& units, std::vector<PlanProblem>& problems) {
     for (std::size_t u = 0; u < units.size(); ++u) {
         const UnitImage& unit = units[u];
+        if (!unit.refusals.empty()) continue;
         for (unsigned c = 1; c <= kCalls; ++c) {
             const TonePair pair = CallPair(unit.image, c);
             if (!ToneSwitchedOn(unit.image, {ToneKind::Tone1, c}) || pair.first != pair.second) continue;

@@ -35,18 +35,26 @@ struct PlanTone {
 // A problem of the fleet's tone plan, with the units it concerns (each once, in roster order) and
 // the tones it is about. `text` names every unit; `brief` the first few of each list and how many
 // more, for a line beside one unit.
+//
+// Between units, who answers whom: each call or group call of `answering` sounds for the page of
+// each call of `paging` that belongs to another unit (a unit's own tones are the spacing rule's
+// concern). An individual call stands as its tone 1; a call heard by a group call, as the tone
+// heard. Both are empty for a problem within one unit.
 struct PlanProblem {
     std::vector<std::string> units;
     std::string text;
     std::string brief;
     std::vector<PlanTone> tones;
+    std::vector<PlanTone> answering;
+    std::vector<PlanTone> paging;
     bool operator==(const PlanProblem&) const = default;
 };
 
 // Units answering one another's individual calls (the same call, or calls within the answering
 // unit's decoder bandwidth), calls whose tones sound a group call switched on in the fleet, and,
 // within one unit, two equal tones in one call or two tones of its switched-on calls closer than
-// the spacing rule allows.
+// the spacing rule allows. A unit with a refused cell takes no part: it is never written, so none of
+// its tones will be on the air.
 std::vector<PlanProblem> CheckTonePlan(const std::vector<UnitImage>& units);
 
 }  // namespace zr

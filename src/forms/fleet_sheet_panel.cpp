@@ -22,28 +22,29 @@ constexpr double kScreenScale = 1.4;
 QString FileName(const std::filesystem::path& path) { return report::PrintableName(path.filename().string()); }
 
 // The sheet as its name says: one PDF, or a PNG image a page; never over the base, the roster or
-// the log. A failure to tell, nothing when it went well.
+// the log. A failure to tell, nothing when it went well; `leftovers` receives the pages of an
+// earlier, longer sheet of the same name that stay beside the new ones.
 std::optional<std::string> WriteSheet(const report::FleetSheet& sheet, const std::filesystem::path& target,
-                                      const std::vector<std::filesystem::path>& inputs) {
+                                      const std::vector<std::filesystem::path>& inputs,
+                                      std::vector<std::filesystem::path>& leftovers) {
     if (const auto input = files::InputAtOutput(target, inputs))
         return target.string() + " is " + input->string() + ", an input of the sheet; nothing was written";
     const auto format = report::PageFormatOfName(target);
     if (!format)
         return "the formats are " + std::string(report::kPageFormatsText) + ", told by the name's extension";
-    std::vector<std::filesystem::path> pages{target};
-    if (*format == report::PageFormat::Png) {
-        pages.clear();
-        for (int index = 0; index < sheet.PageCount(); ++index)
-            pages.push_back(report::NumberedPagePath(target, index, sheet.PageCount()));
-    }
+    if (*format == report::PageFormat::Pdf) return report::SaveBytes(target, sheet.Document(*format));
+    // One image a page, all or none.
+    const auto pages = report::NumberedPagePaths(target, sheet.PageCount());
     for (const auto& page : pages)
         if (const auto input = files::InputAtOutput(page, inputs))
             return page.string() + " is " + input->string() + ", an input of the sheet; nothing was written";
-    for (std::size_t index = 0; index < pages.size(); ++index)
-        if (auto failure = report::SaveBytes(pages[index], sheet.Document(*format, static_cast<int>(index))))
-            return failure;
+    std::vector<QByteArray> documents;
+    for (int index = 0; index < sheet.PageCount(); ++index) documents.push_back(sheet.Document(*format, index));
+    if (auto failure = report::SavePages(pages, documents)) return *failure + "; no page was written";
+    leftovers = report::LeftoverPages(target, pages);
     return std::nullopt;
 }
+
 
 // Where the chart stands in a widget of `width` by `height` pixels, in points.
 QRectF ChartArea(int width, int height) {
@@ -178,8 +179,15 @@ void FleetSheetPanel::ExportSheetClick() {
     // A roster with refused cells is printed with each of them marked REFUSED, as the dialog shows them.
     const report::FleetSheet sheet(QStringLiteral("%1 on %2").arg(FileName(roster_), FileName(base_)), *fleet_,
                                    std::move(log), report::LocalePaperSize());
-    if (const auto failure = WriteSheet(sheet, target, {base_, roster_, log_}))
+    std::vector<std::filesystem::path> leftovers;
+    if (const auto failure = WriteSheet(sheet, target, {base_, roster_, log_}, leftovers)) {
         ShowMessage(this, StopMessage("Cannot write " + target.string() + ": " + *failure));
+        return;
+    }
+    if (leftovers.empty()) return;
+    std::string names;
+    for (const auto& leftover : leftovers) names += "\n" + leftover.filename().string();
+    ShowMessage(this, WarningMessage("These files are left from an earlier sheet and are no pages of this one:" + names));
 }
 
 }  // namespace zr::gui

@@ -143,6 +143,8 @@ private:
     void DecodeRecordingClick();
     void Print1Click();
     void ExportCard1Click();
+    // The table files a card never replaces: the one Save writes and the one the image came from.
+    std::vector<std::filesystem::path> CardTables() const;
     void Read1Click();
     void Write1Click();
     void Verify1Click();

@@ -11,12 +11,13 @@ namespace {
 
 using zr::report::CardOrigin;
 
+constexpr const char* kCardOverTable = "it is the table file of the image, which a card never replaces; nothing was written";
+
 // The card is written as its name says, and never over the table file it describes or the one
 // Save would write: a failure to tell, nothing when it went well.
 std::optional<std::string> WriteCardFile(const std::filesystem::path& target, const zr::report::CardSource& source,
                                          const std::vector<std::filesystem::path>& tables) {
-    if (zr::files::InputAtOutput(target, tables))
-        return std::string("it is the table file of the image, which a card never replaces; nothing was written");
+    if (zr::files::InputAtOutput(target, tables)) return std::string(kCardOverTable);
     const auto format = zr::report::PageFormatOfName(target);
     if (!format)
         return "the formats are " + std::string(zr::report::kPageFormatsText) + ", told by the name's extension";
@@ -25,6 +26,12 @@ std::optional<std::string> WriteCardFile(const std::filesystem::path& target, co
 }
 
 }  // namespace
+
+std::vector<std::filesystem::path> MainWindow::CardTables() const {
+    std::vector<std::filesystem::path> tables{saveTarget_};
+    if (cardOrigin_.kind == CardOrigin::Kind::File) tables.push_back(cardOrigin_.file);
+    return tables;
+}
 
 void MainWindow::Print1Click() {
     if (busy_ || !TakePendingEntry()) return;
@@ -36,6 +43,12 @@ void MainWindow::Print1Click() {
     const bool print = dialog.exec() == QDialog::Accepted;
     ReactivateAfterModal();
     if (!print) return;
+    // "Print to File" names a file like any export: never the image's own table file.
+    const auto file = std::filesystem::path(printer.outputFileName().toStdString());
+    if (zr::files::InputAtOutput(file, CardTables())) {
+        ShowMessageBox(zr::StopMessage("Cannot write " + file.string() + ": " + kCardOverTable));
+        return;
+    }
     // Laid out for the paper and orientation the technician picked.
     zr::report::PrintCard(printer, zr::report::WindowCardSource(image_, cardOrigin_));
 }
@@ -50,8 +63,6 @@ void MainWindow::ExportCard1Click() {
     ReactivateAfterModal();
     if (!chosen) return;
     const auto target = zr::gui::WithPdfExtension(*chosen);
-    std::vector<std::filesystem::path> tables{saveTarget_};
-    if (fromFile) tables.push_back(cardOrigin_.file);
-    if (const auto failure = WriteCardFile(target, zr::report::WindowCardSource(image_, cardOrigin_), tables))
+    if (const auto failure = WriteCardFile(target, zr::report::WindowCardSource(image_, cardOrigin_), CardTables()))
         ShowMessageBox(zr::StopMessage("Cannot write " + target.string() + ": " + *failure));
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "message_boxes.h"
 #include "sound_file.h"
 #include "tone_entry.h"
 
@@ -81,9 +82,17 @@ Page TestPageDialog::SelectedPage() const {
     return index < kCalls ? PageOfCall(image_, index + 1) : PageOfGroupCall(image_, index - kCalls + 1);
 }
 
+bool TestPageDialog::RefusedTones(const Page& page) {
+    const auto complaint = CheckPageTones({page}, timing_.rate);
+    if (!complaint) return false;
+    ShowMessage(this, WarningMessage(*complaint + "."));
+    return true;
+}
+
 void TestPageDialog::PlayClick() {
     ShowCalls();
     const Page page = SelectedPage();
+    if (RefusedTones(page)) return;
     const std::vector<float> samples = MakePageSignal({page}, timing_);
     if (const auto refused = player_.Play(samples, timing_.rate)) {
         lblStatus_->setText(tr("Cannot play: %1").arg(*refused));
@@ -97,15 +106,20 @@ void TestPageDialog::PlayClick() {
 
 void TestPageDialog::StopClick() { player_.Stop(); }
 
-void TestPageDialog::PlayingEnded(const QString& error) {
+void TestPageDialog::PlayingEnded(PagePlayer::Ending ending, const QString& error) {
     btnPlay_->setEnabled(true);
     btnStop_->setEnabled(false);
-    lblStatus_->setText(error.isEmpty() ? tr("Played.") : tr("Cannot play: %1").arg(error));
+    switch (ending) {
+        case PagePlayer::Ending::Played: lblStatus_->setText(tr("Played.")); break;
+        case PagePlayer::Ending::Stopped: lblStatus_->setText(tr("Stopped.")); break;
+        case PagePlayer::Ending::Failed: lblStatus_->setText(tr("Cannot play: %1").arg(error)); break;
+    }
 }
 
 bool TestPageDialog::SaveTo(const QString& path) {
     ShowCalls();
     const Page page = SelectedPage();
+    if (RefusedTones(page)) return false;
     const auto failure = WriteSoundFile(path.toStdString(), MakePageSignal({page}, timing_), timing_.rate);
     lblStatus_->setText(failure ? tr("Cannot save %1: %2").arg(path, QString::fromStdString(*failure))
                                 : tr("Saved %1 as %2").arg(CallText(page), path));

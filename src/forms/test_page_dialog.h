@@ -25,7 +25,8 @@ public:
     void ShowCalls();
     void PlayClick();
     void StopClick();
-    // Saves the page as `path` (WAV, or FLAC by the extension); the Save As button asks for the path.
+    // Saves the page as `path`, in the format its extension names (WAV without one); the Save As
+    // button asks for the path.
     bool SaveTo(const QString& path);
 
 protected:
@@ -33,7 +34,10 @@ protected:
 
 private:
     Page SelectedPage() const;
-    void PlayingEnded(const QString& error);
+    // A page with a tone the pager cannot decode is neither played nor saved: a message box says
+    // which tone and why; true then.
+    bool RefusedTones(const Page& page);
+    void PlayingEnded(PagePlayer::Ending ending, const QString& error);
 
     const PagerImage& image_;
     PageTiming timing_;

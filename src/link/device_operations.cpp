@@ -237,7 +237,7 @@ bool SendPieces(FrameLink& link, const DeviceContext& context, const PieceSelect
             view.ReportPiecesSent(sent);
             throw;
         }
-        ++sent;
+        if (acknowledged) ++sent;
         view.SetProgressPosition(view.ProgressPosition() + kPieceSize);
         link.PumpWait(kPieceInterval);
         if (!acknowledged) {

@@ -28,9 +28,12 @@ constexpr int kImageColumn = 9;
 const QString kRefused = QStringLiteral("REFUSED");
 const QColor kRefusedColour(200, 30, 30);
 
+// "2026-12-01T09:15:00+0100" as "2026-12-01 09:15 +0100": the seconds left out, the offset kept, for
+// a log written in another zone reads an hour wrong without it.
 QString LogDate(const std::string& time) {
-    QString date = PrintableName(time.substr(0, 16));
-    return date.replace(QLatin1Char('T'), QLatin1Char(' '));
+    QString date = PrintableName(time.substr(0, 16)).replace(QLatin1Char('T'), QLatin1Char(' '));
+    if (time.size() > 19) date += QLatin1Char(' ') + PrintableName(time.substr(19));
+    return date;
 }
 
 double CellLine(int column, bool header) { return column == kImageColumn && !header ? kMonoLine : kLine; }

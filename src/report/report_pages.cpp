@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 
 #include "printable_text.h"
@@ -75,6 +76,33 @@ std::filesystem::path NumberedPagePath(const std::filesystem::path& path, int in
     return numbered;
 }
 
+std::vector<std::filesystem::path> NumberedPagePaths(const std::filesystem::path& path, int count) {
+    std::vector<std::filesystem::path> paths;
+    for (int index = 0; index < count; ++index) paths.push_back(NumberedPagePath(path, index, count));
+    return paths;
+}
+
+std::vector<std::filesystem::path> LeftoverPages(const std::filesystem::path& path,
+                                                 const std::vector<std::filesystem::path>& pages) {
+    const std::string stem = path.stem().string() + "-", extension = path.extension().string();
+    const auto isPageName = [&](const std::string& name) {
+        if (name.size() <= stem.size() + extension.size() || !name.starts_with(stem) || !name.ends_with(extension))
+            return false;
+        const auto number = std::string_view(name).substr(stem.size(), name.size() - stem.size() - extension.size());
+        return std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    std::vector<std::filesystem::path> leftovers;
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const auto name = entry->path().filename().string();
+        const bool written = std::any_of(pages.begin(), pages.end(), [&](const auto& page) { return page.filename() == name; });
+        if (isPageName(name) && !written) leftovers.push_back(path.parent_path() / name);
+    }
+    std::sort(leftovers.begin(), leftovers.end());
+    return leftovers;
+}
+
 void PaintPages(QPagedPaintDevice& device, const QSizeF& page, int pages, const PagePainter& paint) {
     QPainter painter(&device);
     for (int index = 0; index < pages; ++index) {
@@ -121,6 +149,16 @@ std::optional<std::string> SaveBytes(const std::filesystem::path& path, const QB
     return files::SaveFileSafely(path, std::span(data, static_cast<std::size_t>(bytes.size())), files::Backup::None);
 }
 
+std::optional<std::string> SavePages(const std::vector<std::filesystem::path>& paths, const std::vector<QByteArray>& pages) {
+    std::vector<files::FileToSave> saves;
+    for (std::size_t index = 0; index < paths.size() && index < pages.size(); ++index) {
+        if (pages[index].isEmpty()) return std::string("the page could not be encoded");
+        const auto* data = reinterpret_cast<const std::uint8_t*>(pages[index].constData());
+        saves.push_back({paths[index], std::span(data, static_cast<std::size_t>(pages[index].size()))});
+    }
+    return files::SaveFilesTogether(saves);
+}
+
 QFont ReportFont(double points, bool bold) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
@@ -140,6 +178,29 @@ QFont ReportMonoFont(double points) {
     return font;
 }
 
+namespace {
+
+// A character that shows nothing or turns the text around it (a zero width space, a right-to-left
+// override, a C1 control): two names that print alike, or a name that prints as another.
+bool Invisible(std::string_view utf8) {
+    const auto text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4();
+    if (text.size() != 1) return false;
+    const auto category = QChar::category(text[0]);
+    return category == QChar::Other_Format || category == QChar::Other_Control;
+}
+
+std::string EscapedBytes(std::string_view bytes) {
+    std::string escaped;
+    for (const char c : bytes) {
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));  // as the command line escapes a byte
+        escaped += escape;
+    }
+    return escaped;
+}
+
+}  // namespace
+
 QString PrintableName(const std::string& bytes) {
     std::string shown;
     for (std::size_t i = 0; i < bytes.size();) {
@@ -148,20 +209,25 @@ QString PrintableName(const std::string& bytes) {
         bool valid = length > 0 && i + length <= bytes.size();
         for (std::size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
         if (!valid) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", lead);  // as the command line escapes a byte
-            shown += escape;
+            shown += EscapedBytes(bytes.substr(i, 1));
             ++i;
             continue;
         }
-        shown += length == 1 ? EscapeControlBytes(bytes.substr(i, 1)) : bytes.substr(i, length);
+        const std::string_view character = std::string_view(bytes).substr(i, length);
+        shown += length == 1 ? EscapeControlBytes(character) : Invisible(character) ? EscapedBytes(character) : std::string(character);
         i += length;
     }
     return QString::fromStdString(shown);
 }
 
 QString PrintedText(const QDateTime& printed) {
-    return QStringLiteral("Printed %1").arg(printed.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    // With its offset from UTC, as the fleet log writes its times.
+    const int minutes = printed.offsetFromUtc() / 60;
+    const QString offset = QStringLiteral("%1%2%3")
+                               .arg(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                               .arg(std::abs(minutes) / 60, 2, 10, QLatin1Char('0'))
+                               .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("Printed %1 %2").arg(printed.toString(QStringLiteral("yyyy-MM-dd HH:mm")), offset);
 }
 
 QString Fitted(const QFont& font, const QString& text, double width) {
@@ -195,14 +261,28 @@ QStringList Wrapped(const QFont& font, const QString& text, double width) {
     return lines;
 }
 
-QString ShrunkOrCut(QFont& font, const QString& text, double width, double smallest) {
+QString ShrunkOrCut(QFont& font, const QString& text, double width, double smallest, qsizetype keep) {
     const auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(text) <= width; };
     if (fits()) return text;
     font.setStretch(QFont::Condensed);
     for (int pixels = font.pixelSize(); !fits() && pixels > smallest; font.setPixelSize(--pixels)) {
     }
     if (fits()) return text;
-    return QFontMetricsF(font).elidedText(text, Qt::ElideMiddle, width);
+    const QFontMetricsF metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    const QString cut = metrics.elidedText(text, Qt::ElideMiddle, width);
+    // The cut kept the start through `keep`, or the end from it.
+    const qsizetype at = cut.indexOf(ellipsis);
+    if (at < 0 || keep <= 0 || keep < at || keep >= text.size() - (cut.size() - at - 1)) return cut;
+    // Otherwise the shared start gives way: as much of it as leaves room for the rest from `keep`,
+    // itself cut in the middle.
+    const QString rest = text.mid(keep);
+    for (qsizetype head = keep - 1; head >= 0; --head) {
+        const QString start = text.left(head) + ellipsis;
+        const QString end = metrics.elidedText(rest, Qt::ElideMiddle, width - metrics.horizontalAdvance(start));
+        if (!end.isEmpty() && end[0] == rest[0] && end != ellipsis) return start + end;
+    }
+    return ellipsis + metrics.elidedText(rest, Qt::ElideRight, width - metrics.horizontalAdvance(ellipsis));
 }
 
 }  // namespace zr::report

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr::report {
 
@@ -44,6 +45,13 @@ std::optional<PageFormat> PageFormatNamed(std::string_view name);
 // Page `index` (from 0) of `count` written as images: the name with the page number before its
 // extension, padded so that the files sort in page order ("sheet-01.png" ... "sheet-12.png").
 std::filesystem::path NumberedPagePath(const std::filesystem::path& path, int index, int count);
+// The names of all `count` pages.
+std::vector<std::filesystem::path> NumberedPagePaths(const std::filesystem::path& path, int count);
+// Files beside `path` named as its numbered pages are but none of `pages`: the pages of an earlier,
+// longer record (or one numbered with other padding), which a reader would take as part of this
+// one. They are the technician's files to judge, so they are only told, never removed.
+std::vector<std::filesystem::path> LeftoverPages(const std::filesystem::path& path,
+                                                 const std::vector<std::filesystem::path>& pages);
 
 // Paints page `index` (from 0) in points; the painter's origin is the paper's corner.
 using PagePainter = std::function<void(QPainter& painter, int index)>;
@@ -58,6 +66,9 @@ QByteArray PngPage(const PageSetup& setup, int index, const PagePainter& paint, 
 
 // Writes the bytes with the safety of a save; the reason when they could not be written.
 std::optional<std::string> SaveBytes(const std::filesystem::path& path, const QByteArray& bytes);
+// Writes the pages' files (one a path) all or none: a page that cannot be written leaves no page
+// written. The reason names the page.
+std::optional<std::string> SavePages(const std::vector<std::filesystem::path>& paths, const std::vector<QByteArray>& pages);
 
 // The reports' typefaces, sized in points.
 QFont ReportFont(double points, bool bold = false);
@@ -79,8 +90,9 @@ QString Fitted(const QFont& font, const QString& text, double width);
 QStringList Wrapped(const QFont& font, const QString& text, double width);
 
 // A name on one line of `width` points: `font` made narrower and then smaller (down to
-// `smallest` points) until it fits, then cut in the middle, its start and its end kept. The font
+// `smallest` points) until it fits, then cut in the middle, its start, its end and the character at
+// `keep` (where it differs from a name like it) kept, so that two names never print alike. The font
 // used is left in `font`.
-QString ShrunkOrCut(QFont& font, const QString& text, double width, double smallest);
+QString ShrunkOrCut(QFont& font, const QString& text, double width, double smallest, qsizetype keep = 0);
 
 }  // namespace zr::report

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <string>
 #include <tuple>
 
@@ -27,8 +26,6 @@ constexpr double kLabelPoints = 6.5;
 const QColor kMarked(200, 30, 30);
 const QColor kLabelText(150, 0, 0);
 constexpr int kTicks[] = {50, 100, 150, 200, 250, 300, 400, 500, 600, 700, 800, 1000, 1200, 1500, 2000, 2500, 3000, 3500, 4000, 5000, 6000};
-
-bool IsCallTone(const PlanTone& tone) { return tone.field.kind != ToneKind::Group; }
 
 // The roster keys that set a tone's band: its call's or group call's switch and tones.
 bool KeySetsTone(const std::string& key, ToneField field) {
@@ -59,17 +56,11 @@ QString ChartRowName(const std::vector<UnitImage>& units, std::size_t unit) {
 
 TonePlanChart::TonePlanChart(const std::vector<UnitImage>& units, const std::vector<PlanProblem>& problems)
     : units_(units), marks_(units.size()) {
-    // Every tone of every problem is marked with its number; of a group call sounded by a call,
-    // only the units whose call sounds it: a group shared by the whole fleet would mark every row.
+    // Every tone of every problem is marked with its number: a call's, and the group call it
+    // sounds in each unit that owns that group, whose pager will alert when it should not.
     for (std::size_t p = 0; p < problems.size(); ++p) {
-        const auto& tones = problems[p].tones;
-        const bool calls = std::any_of(tones.begin(), tones.end(), IsCallTone);
-        std::set<std::size_t> callers;
-        for (const auto& tone : tones)
-            if (IsCallTone(tone)) callers.insert(tone.unit);
-        for (const auto& tone : tones) {
+        for (const auto& tone : problems[p].tones) {
             if (tone.unit >= units.size()) continue;
-            if (calls && !IsCallTone(tone) && !callers.contains(tone.unit)) continue;
             const std::pair mark{ToneSlot(tone.field), p};
             auto& row = marks_[tone.unit];
             if (std::find(row.begin(), row.end(), mark) == row.end()) row.push_back(mark);
@@ -88,6 +79,24 @@ TonePlanChart::TonePlanChart(const std::vector<UnitImage>& units, const std::vec
     nameWidth_ = kLeastNameWidth;
     for (std::size_t u = 0; u < units.size(); ++u)
         nameWidth_ = std::max(nameWidth_, names.horizontalAdvance(RowName(u)) + 6);
+    // The name most like each is its neighbour in sorted order.
+    std::vector<std::pair<QString, std::size_t>> sorted;
+    for (std::size_t u = 0; u < units.size(); ++u) sorted.emplace_back(PrintableName(units[u].name), u);
+    std::sort(sorted.begin(), sorted.end());
+    differsAt_.assign(units.size(), 0);
+    const auto common = [](const QString& a, const QString& b) {
+        qsizetype n = 0;
+        while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+        return n;
+    };
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+        const qsizetype shared = common(sorted[i].first, sorted[i + 1].first);
+        for (const std::size_t u : {sorted[i].second, sorted[i + 1].second})
+            differsAt_[u] = std::max(differsAt_[u], shared);
+    }
+    // Counted in the row's name, which begins with the unit's number.
+    for (std::size_t u = 0; u < units.size(); ++u)
+        differsAt_[u] += ChartRowName(units, u).size() - PrintableName(units[u].name).size();
 }
 
 QString TonePlanChart::RowName(std::size_t unit) const {
@@ -121,11 +130,11 @@ std::vector<TonePlanChart::Band> TonePlanChart::BandsOf(std::size_t unit) const 
     const UnitImage& u = units_[unit];
     const double percent = Percent(u);
     std::vector<Band> bands;
-    // A band is as wide as the decoder takes: a refused bandwidth leaves no band to draw.
-    if (BandwidthCellRefused(u)) return bands;
+    // A unit with a refused cell is never written: none of its tones will be on the air.
+    if (!u.refusals.empty()) return bands;
     for (std::size_t slot = 1; slot <= kToneSlots; ++slot) {
         const ToneField field = ToneFieldOfSlot(slot);
-        if (!ToneSwitchedOn(u.image, field) || ToneCellRefused(u, field)) continue;
+        if (!ToneSwitchedOn(u.image, field)) continue;
         const double hz = ToneTenths(u.image, field) / 10.0;
         bands.push_back({slot, hz * (1 - percent / 100), hz * (1 + percent / 100)});
     }
@@ -245,10 +254,10 @@ void TonePlanChart::Paint(QPainter& painter, const QRectF& area, std::size_t fir
         const double top = plot.top() + static_cast<double>(u - first) * kRowHeight;
         if ((u - first) % 2 == 1) painter.fillRect(QRectF(area.left(), top, area.width(), kRowHeight), QColor(246, 246, 246));
         // A name longer than its room shrinks, and only then loses its middle: its number in the
-        // roster, its start and its end stay.
+        // roster, its start, its end and where it differs from the name most like it stay.
         QFont font = ReportFont(kNamePoints);
         const double room = plot.left() - area.left() - 6;
-        const QString name = ShrunkOrCut(font, RowName(u), room, 5);
+        const QString name = ShrunkOrCut(font, RowName(u), room, 5, differsAt_[u]);
         painter.setFont(font);
         painter.setPen(units_[u].refusals.empty() ? Qt::black : kMarked);
         painter.drawText(QRectF(area.left(), top, room, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, name);

@@ -63,6 +63,8 @@ private:
     const std::vector<UnitImage>& units_;
     double lowHz_ = 0, highHz_ = 0;
     double nameWidth_ = 0;  // what the longest row name needs
+    // Where each row's name first differs from the name most like it: a cut keeps that character.
+    std::vector<qsizetype> differsAt_;
     // Each unit's marked tones: (tone slot, problem index).
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> marks_;
 };

@@ -1,5 +1,6 @@
 #include "keyed_edits.h"
 
+#include <cctype>
 #include <optional>
 #include <span>
 
@@ -22,9 +23,14 @@ std::optional<std::size_t> ItemIndex(const Items& items, const std::string& valu
     return std::nullopt;
 }
 
+// A switch as people and spreadsheets write it: TRUE, False, yes, 0, on, whatever the case.
 std::optional<bool> SwitchValue(const std::string& value) {
-    if (value == "true") return true;
-    if (value == "false") return false;
+    std::string word;
+    for (const char c : value) word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* on : {"true", "yes", "on", "1"})
+        if (word == on) return true;
+    for (const char* off : {"false", "no", "off", "0"})
+        if (word == off) return false;
     return std::nullopt;
 }
 

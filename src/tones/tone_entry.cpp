@@ -14,9 +14,6 @@ namespace zr {
 
 namespace {
 
-constexpr std::int64_t kLowestUserTone = 2800;
-constexpr std::int64_t kHighestUserTone = 35000;
-
 std::size_t FieldsOfKind(ToneKind kind) { return kind == ToneKind::Group ? kGroupCalls : kCalls; }
 
 // The tenths a tone field's text stands for: the digits before the "." times ten plus the first
@@ -179,7 +176,7 @@ EditorAnswer ToneExit(PagerImage& image, ToneEditorState& state, std::uint8_t sp
         }
         tenths = NearestStandardTone(tenths);
     } else {
-        if (tenths < kLowestUserTone || tenths > kHighestUserTone) {
+        if (tenths < kLowestToneTenths || tenths > kHighestToneTenths) {
             answer.Refuse(UserToneRangeMessage());
             answer.Focus(ToneControlName(field));
             return answer;

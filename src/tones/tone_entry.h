@@ -29,6 +29,10 @@ struct ToneField {
     bool operator==(const ToneField&) const = default;
 };
 
+// The tones the pager decodes, in tenths of a hertz: what User Mode accepts.
+inline constexpr std::int64_t kLowestToneTenths = 2800;
+inline constexpr std::int64_t kHighestToneTenths = 35000;
+
 inline constexpr std::size_t kToneSlots = 10;
 inline constexpr std::size_t kCalls = 4;
 inline constexpr std::size_t kGroupCalls = 2;

@@ -38,6 +38,13 @@ std::vector<float> Join(std::vector<float> a, const std::vector<float>& b) {
     return a;
 }
 
+// The radio path drops out for `seconds` from `from` on: the sound is cut, not faded.
+std::vector<float> WithDropout(std::vector<float> x, double from, double seconds, unsigned rate) {
+    const std::size_t first = std::min(x.size(), SampleCount(from, rate)), last = std::min(x.size(), SampleCount(from + seconds, rate));
+    std::fill(x.begin() + static_cast<std::ptrdiff_t>(first), x.begin() + static_cast<std::ptrdiff_t>(last), 0.0f);
+    return x;
+}
+
 struct Expected {
     double tone1;
     double tone2;  // 0: a group call
@@ -59,13 +66,6 @@ void ExpectPages(const std::vector<HeardPage>& pages, const std::vector<Expected
             EXPECT_NEAR(pages[i].tone2->hz, e.tone2, 0.5);
         }
     }
-}
-
-// The recording with `seconds` of silence from `from` on: a dropout of the radio path.
-std::vector<float> WithDropout(std::vector<float> x, double from, double seconds, unsigned rate) {
-    const std::size_t first = SampleCount(from, rate), last = std::min(x.size(), SampleCount(from + seconds, rate));
-    std::fill(x.begin() + static_cast<std::ptrdiff_t>(first), x.begin() + static_cast<std::ptrdiff_t>(last), 0.0f);
-    return x;
 }
 
 // Sines summed at random frequencies and phases (fixed seed), each at `amplitude`: noise `widthHz`
@@ -135,6 +135,20 @@ TEST(PageDecoder, FindsThePagesOfMadeRecordings) {
         {"lone tones shorter than a group call, too far apart for a call",
          made({call}, PageTiming{.tone1Seconds = 3.0, .tone2Seconds = 3.0, .gapSeconds = 3.0}), {}},
         {"noise alone", WithNoise(Silence(20, rate), 0, 4), {}},
+        // A dropout of up to a quarter second leaves one tone, not a call of two equal tones.
+        {"a group tone with a dropout", WithNoise(WithDropout(made({group}), 3.5, 0.25, rate), 10, 7), {{2000.0, 0, 0.5}}},
+        {"a call whose tone 2 drops out", WithNoise(WithDropout(made({call, group}), 3.0, 0.2, rate), 10, 8),
+         {{349.0, 600.9, 0.5}, {2000.0, 0, 5.5}}},
+        // Tone 2 is judged with the tone just before it, however short: here no call's tone 1.
+        {"a call's tones parted by a short tone of another frequency", [&] {
+             auto tone = [&](std::uint16_t tenths, double seconds) {
+                 return MakePageSignal({{"", tenths, std::nullopt, true}}, PageTiming{.groupSeconds = seconds});
+             };
+             return Join(Join(Join(Join(Silence(0.5, rate), tone(10069, 1.0)), tone(7000, 0.3)), tone(14590, 3.0)),
+                         Silence(0.5, rate));
+         }(),
+         {}},
+        {"equal tones too far apart to be one", made({{"", 10000, 10000, true}}, PageTiming{.gapSeconds = 0.5}), {}},
         {"a chord of two steady tones, no page tone", [&] {
              auto x = made({group});
              const auto fifth = made({{"", 30000, std::nullopt, true}});

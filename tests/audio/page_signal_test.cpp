@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "test_page.h"
@@ -69,6 +70,28 @@ TEST(PageSignal, StepAtTheJoinOfTwoTonesIsNoSteeperThanTheTones) {
     for (std::size_t n = join - 480; n < join + 480; ++n) steepest = std::max(steepest, double(std::abs(x[n + 1] - x[n])));
     EXPECT_LE(steepest, 2 * std::numbers::pi * 2000.0 / 48000 * std::pow(10.0, -6 / 20.0) * 1.001);
     EXPECT_NEAR(ZeroCrossingHz(x, join + 480, x.size() - 480, 48000), 2000.0, 0.01);
+}
+
+// Stopped at the peak of a cycle, where a cut would drop half of full scale in one sample: the
+// fall takes 5 ms and is no steeper than the tone itself.
+TEST(PageSignal, AStoppedPageFallsSilentAsAToneEnds) {
+    PageTiming timing;
+    const std::vector<float> x = MakePageSignal({{"call 1", 10000, 15000, true}}, timing);
+    std::vector<std::int16_t> pcm;
+    for (float s : x) pcm.push_back(static_cast<std::int16_t>(std::lround(s * 32767.0f)));
+    std::size_t at = 24000;
+    while (pcm[at] < pcm[at - 1]) ++at;  // on to the next rise
+    while (pcm[at] >= pcm[at - 1]) ++at;  // and up to its peak
+    const std::vector<std::int16_t> before(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::size_t end = FadeOutAt(pcm, at, timing.rate);
+    EXPECT_EQ(end, at + 240);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), pcm.begin()));
+    double steepest = 0;
+    for (std::size_t n = at - 1; n + 1 < end; ++n) steepest = std::max(steepest, std::abs(double(pcm[n + 1]) - pcm[n]));
+    EXPECT_LE(steepest, 2 * std::numbers::pi * 1000.0 / 48000 * 16423 * 1.01);
+    EXPECT_LT(std::abs(pcm[end - 1]), 50);
+    // Stopped in its last samples, the page keeps what is left.
+    EXPECT_EQ(FadeOutAt(pcm, pcm.size() - 10, timing.rate), pcm.size());
 }
 
 TEST(PageSignal, TimingOutsideWhatEncodersDoIsRefused) {

@@ -59,5 +59,39 @@ TEST(FleetLog, AnOldLogIsReadAsWritingNothingAndUpgradedWhole) {
     EXPECT_FALSE(std::get<FleetLog>(ReadFleetLog(log)).oldForm);
 }
 
+TEST(FleetLog, ALastLineCutByAPowerCutIsIgnoredOnceAndTheNextLineStartsOnItsOwn) {
+    const std::string header = "time,unit,port,firmware,outcome,message,checksum,pieces,image\r\n";
+    const std::string first = "t1,A,p,5.10,written,Write Sucess !,0001,32,aaa\r\n";
+    const char* const cuts[] = {
+        "t2,B,p,5.1",
+        "t2,B,p,5.10,written,",
+        "t2,B,p,5.10,written,\"Write Sucess !; image not kept: sent/B.tbl, a full",  // inside a quoted cell
+        "t2,B,p,5.10,written,\"Write Sucess !\"",
+        "t2,B,p,5.10,written,Write Sucess !,0002,32,bbb",  // all but the line end
+    };
+    for (const char* cut : cuts) {
+        testing::TempDir dir;
+        const auto log = dir / "log.csv";
+        std::ofstream(log, std::ios::binary) << header << first << cut;
+        const auto read = ReadFleetLog(log);
+        ASSERT_TRUE(std::holds_alternative<FleetLog>(read)) << cut << ": " << std::get<TableError>(read).text;
+        const auto& cutOff = std::get<FleetLog>(read);
+        ASSERT_TRUE(cutOff.cutLine) << cut;
+        EXPECT_EQ(cutOff.cutLine->line, 3u) << cut;
+        EXPECT_EQ(cutOff.written.size(), 1u) << cut << ": the cut line's Write is not known to have been done";
+        EXPECT_FALSE(cutOff.byImage.contains("bbb")) << cut;
+
+        ASSERT_FALSE(EndCutLine(log, *cutOff.cutLine));
+        ASSERT_TRUE(AppendLogLine(log, {"t3", "C", "p", "5.10", "written", "Write Sucess !", "0003", "32", "ccc"}));
+        const auto text = std::get<std::string>(ReadTextFile(log));
+        EXPECT_TRUE(text.ends_with("\r\nt3,C,p,5.10,written,Write Sucess !,0003,32,ccc\r\n")) << text;
+        const auto again = ReadFleetLog(log);
+        ASSERT_TRUE(std::holds_alternative<FleetLog>(again)) << cut << ": " << std::get<TableError>(again).text;
+        EXPECT_FALSE(std::get<FleetLog>(again).cutLine) << cut << ": reported once";
+        EXPECT_EQ(std::get<FleetLog>(again).written.at("C").identity, "ccc") << cut;
+        EXPECT_EQ(std::get<FleetLog>(again).written.at("A").identity, "aaa") << cut;
+    }
+}
+
 }  // namespace
 }  // namespace zr

@@ -103,14 +103,17 @@ TEST_F(FleetWrite, ThreeUnitsWrittenLoggedAndKeptForVerify) {
 TEST_F(FleetWrite, ANakOnTheSecondUnitThenAResumeWritesOnlyTheMissingUnits) {
     std::string port;
     {
-        // Write 33 is the second unit's first piece.
-        Simulator simulator(dir, {"--pagers", "3", "--auto-swap", "--swap-gap", "100", "--nak-write", "33"});
+        // Write 40 is the second unit's eighth piece: the pager took seven.
+        Simulator simulator(dir, {"--pagers", "3", "--auto-swap", "--swap-gap", "100", "--nak-write", "40"});
         port = simulator.link();
         const auto run = Write(port, {"--on-failure", "stop"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "ZR250Pro: Write Sucess !\nZR250Pro: Write Error !\n"
                            "1 written, 0 already written, 1 failed, 0 skipped; stopped, run again with the same log to "
                            "go on\n");
+        const auto rows = std::get<std::vector<CsvRow>>(ParseCsv(std::get<std::string>(ReadTextFile(log))));
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[2].cells.at(7), "7") << "pieces acknowledged";
     }
     Simulator simulator(dir, {"--pagers", "2", "--auto-swap", "--swap-gap", "100"});
     const auto resumed = Write(port);
@@ -354,6 +357,27 @@ TEST_F(FleetWrite, AnOldLogWithoutImagesHasItsUnitsWrittenAgainWithOneNotice) {
     EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"2026-01-01T10:00:00+0000", "P-01", "x", "5.10", "written",
                                                        "Write Sucess !", "1234", "32", ""}));
     EXPECT_EQ(rows[4].cells.at(8).size(), 64u);
+}
+
+TEST_F(FleetWrite, ALogLineCutByAPowerCutIsReportedOnceAndTheRunGoesOnBelowIt) {
+    std::ofstream(log, std::ios::binary) << "time,unit,port,firmware,outcome,message,checksum,pieces,image\r\n"
+                                            "t1,P-01,x,5.10,written,Write Sucess !,1234,32,aaa\r\n"
+                                            "t2,P-02,x,5.10,written,\"Write Suc";
+    Simulator simulator(dir, {"--pagers", "3", "--auto-swap", "--swap-gap", "100"});
+    const auto run = Write(simulator.link());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(run.out.rfind("3 written")), "3 written, 0 already written, 0 failed, 0 skipped\n");
+    EXPECT_NE(run.err.find(log + " line 3 was cut off (no line end, as after a power cut): the line is ignored"),
+              std::string::npos)
+        << run.err;
+    const auto rows = std::get<std::vector<CsvRow>>(ParseCsv(std::get<std::string>(ReadTextFile(log))));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2].cells, (std::vector<std::string>{"t2", "P-02", "x", "5.10", "written", "Write Suc", "", "", ""}));
+    EXPECT_EQ(rows[3].cells.at(1), "P-01");
+
+    const auto again = Write(simulator.link());
+    EXPECT_EQ(again.out, "0 written, 3 already written, 0 failed, 0 skipped\n");
+    EXPECT_EQ(again.err.find("cut off"), std::string::npos) << again.err;
 }
 
 // A run resumed with --wait finds the last unit's pager still seated: it waits for it to go. A

@@ -33,6 +33,7 @@ TEST(RosterCli, CheckExitsZeroOneOrTwo) {
               "P-02, call1.tone1 \"9999\" (line 3, column 2):\n"
               "ZR250Pro: Please insert a number between 288.5 to 2468.2\n"
               "tone plan: P-01 call1 and P-03 call1 are the same individual call 349.0/600.9 Hz\n"
+              "warning: units P-01 and P-03 have the same image: their pagers cannot be told apart\n"
               "3 units, 1 refused value, 1 tone plan problem\n");
 
     WriteText(roster, "unit,call1.tone1\nP-01,349.0\nP-01,368.5\n");
@@ -43,6 +44,18 @@ TEST(RosterCli, CheckExitsZeroOneOrTwo) {
     const auto missingBase = Cli("roster check " + (dir / "missing.tbl").string() + " " + roster);
     EXPECT_EQ(missingBase.status, 1);
     EXPECT_EQ(missingBase.out, "ZR250Pro: Open Error!\n");
+}
+
+TEST(RosterCli, UnitsBuiltToOneImageAreNamedTogether) {
+    testing::TempDir dir;
+    const std::string base = (dir / "base.tbl").string(), roster = (dir / "r.csv").string();
+    ASSERT_EQ(Cli("default -o " + base).status, 0);
+    // The start-up image's call 1 is 669.9/707.3 Hz: a spare row of empty cells is the same pager.
+    WriteText(roster, "unit,call1.tone1,call1.tone2\nSpare,,\nP-01,349.0,600.9\nP-02,669.9,707.3\n");
+    const auto check = Cli("roster check " + base + " " + roster);
+    EXPECT_EQ(check.out, "tone plan: Spare call1 and P-02 call1 are the same individual call 669.9/707.3 Hz\n"
+                         "warning: units Spare and P-02 have the same image: their pagers cannot be told apart\n"
+                         "3 units, 0 refused values, 1 tone plan problem\n");
 }
 
 TEST(RosterCli, InputEchoedInMessagesShowsItsControlBytesEscaped) {

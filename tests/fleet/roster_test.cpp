@@ -61,6 +61,10 @@ TEST(Roster, MalformedRostersNameTheLineAndColumn) {
         {"unit,call1.tone1\nA,\"349\".0\n", 2, 2, "text after the closing quote"},
         {"unit,call1.tone1\nA,34\"9\n", 2, 2, "a quote inside a cell"},
         {"unit,call1.tone1\n../A,349.0\n", 2, 1, "holds '/', which a file name on Windows cannot hold"},
+        // Only a roster with ";" between the cells has the comma for its decimal mark.
+        {"unit,call1.tone2,call1.tone1\nA,600.9,\"349,0\"\n", 2, 3,
+         "\"349,0\" has a decimal comma; in a roster with \",\" between the cells a number takes a decimal point: "
+         "349.0"},
         {"unit,call1.tone1\n,349.0\n", 2, 1, "no name"},
         {"unit,call1.tone1\n\n", 0, 0, "lists no unit"},
         {"\xEF\xBB\xBF", 0, 0, "the roster is empty"},
@@ -89,6 +93,13 @@ TEST(Roster, SemicolonRostersWithPaddedColumnNamesAreTaken) {
     EXPECT_EQ(roster.units[0].values, (std::vector<std::string>{"349.0", ""}));
     EXPECT_EQ(roster.units[1].name, "A;B");
     EXPECT_EQ(roster.units[1].values, (std::vector<std::string>{"368.5", "60  Second"}));
+
+    // Only the header line tells: with Unix line ends, later lines holding more commas than it has
+    // semicolons change nothing.
+    const Roster unix = Parsed("unit;call1.tone1\nEngine 1, crew 2, spare;349,0\n");
+    ASSERT_EQ(unix.units.size(), 1u);
+    EXPECT_EQ(unix.units[0].name, "Engine 1, crew 2, spare");
+    EXPECT_EQ(unix.units[0].values, (std::vector<std::string>{"349.0"}));
 }
 
 // A unit's name is the name of its table file on Linux and on Windows: the roster refuses any
@@ -127,6 +138,15 @@ TEST(Roster, UnitNamesThatCannotNameAFileEverywhereAreRefused) {
         {"NULL.tbl", nullptr},
         {"Engine 1 (Süd)", nullptr},
     };
+    for (const char c : std::string_view("<>:\"/\\|?*")) {
+        const std::string name = "E" + std::string(1, c) + "1", quoted = c == '"' ? "E\"\"1" : name;
+        const auto roster = ParseRoster("call1.tone1,unit\n349.0,\"" + quoted + "\"\n");
+        ASSERT_TRUE(std::holds_alternative<TableError>(roster)) << name;
+        EXPECT_NE(std::get<TableError>(roster).text.find("holds '" + std::string(1, c) +
+                                                         "', which a file name on Windows cannot hold"),
+                  std::string::npos)
+            << name;
+    }
     for (const auto& c : cases) {
         const auto roster = ParseRoster("call1.tone1,unit\n349.0,\"" + c.name + "\"\n");
         if (c.says == nullptr) {

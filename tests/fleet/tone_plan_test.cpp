@@ -1,8 +1,16 @@
 // Units built from a roster as `set` builds them, and the tone plan problems each fleet must show.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
+#include <random>
+#include <set>
+#include <tuple>
+
 #include "fleet_check.h"
+#include "image_offsets.h"
 #include "keyed_edits.h"
+#include "pager_image.h"
 
 namespace zr {
 namespace {
@@ -69,6 +77,22 @@ TEST(TonePlan, EachFleetShowsItsProblems) {
          {"A call1.tone1 602.0 Hz sounds B group call 1 600.9 Hz: 602.0 Hz and 600.9 Hz are 0.18 % apart; B decodes "
           "± 1.5 %"},
          ToneEntryMode::User},
+        // Units sharing a group call or a call each still answer the others' near pages.
+        {"a call near a group call the caller shares",
+         "unit,decoder_bandwidth,call1.tone1,call1.tone2,call1.on,group1.tone,group1.on\n"
+         "A,3.1,1092.4,349.0,true,1122.5,true\nB,3.1,410.8,2468.2,true,1122.5,true\n",
+         {"A call1.tone1 1092.4 Hz sounds B group call 1 1122.5 Hz: 1092.4 Hz and 1122.5 Hz are 2.68 % apart; B "
+          "decodes ± 3.1 %",
+          "A call1.tone1 1092.4 Hz and group1.tone 1122.5 Hz are closer than 3.1 %"}},
+        {"a call near a call the caller shares",
+         "unit,call1.tone1,call1.tone2,call2.tone1,call2.tone2,call2.on\n"
+         "A,562.3,600.9,562.5,600.9,true\nB,562.3,600.9,,,\n",
+         {"A call1 and B call1 are the same individual call 562.3/600.9 Hz",
+          "B call1 562.3/600.9 Hz answers the page of A call2 562.5/600.9 Hz: 562.5 Hz and 562.3 Hz are 0.04 % "
+          "apart; B decodes ± 1.5 %",
+          "A call2 562.5/600.9 Hz answers the page of B call1 562.3/600.9 Hz: 562.3 Hz and 562.5 Hz are 0.04 % "
+          "apart; A decodes ± 1.5 %",
+          "A call1.tone1 562.3 Hz and call2.tone1 562.5 Hz are closer than 1.5 %"}},
         {"two equal tones in a call", "unit,call1.tone2\nA,670\n", {"A call1 has two equal tones 669.9 Hz"}},
         {"calls too near within a unit",
          "unit,call1.tone1,call2.tone1,call2.tone2,call2.on\nA,592.5,600.9,879.0,true\n",
@@ -100,8 +124,115 @@ TEST(TonePlan, ACallSharedByManyUnitsIsOneProblemNamingThemAll) {
     EXPECT_EQ(problems[0].tones.size(), 600u);  // both tones of each unit's call
 }
 
+// Who answers whom, as (answering unit, its call or group call, paged unit, paged call).
+using Relation = std::tuple<std::size_t, std::string, std::size_t, unsigned>;
+
+std::string CallOrGroup(ToneField field) {
+    return (field.kind == ToneKind::Group ? "group" : "call") + std::to_string(field.index);
+}
+
+std::set<Relation> RelationsReported(const std::vector<UnitImage>& units) {
+    std::set<Relation> relations;
+    for (const auto& problem : CheckTonePlan(units))
+        for (const auto& answering : problem.answering)
+            for (const auto& paged : problem.paging)
+                if (answering.unit != paged.unit)
+                    relations.insert({answering.unit, CallOrGroup(answering.field), paged.unit, paged.field.index});
+    return relations;
+}
+
+// A small fleet drawn from a few clusters of near tones, so that shared calls, near calls, shared
+// and near group calls and every decoder bandwidth turn up together.
+struct DrawnUnit {
+    unsigned bandwidthItem = 0;  // 0.1 % + 0.2 % per item
+    std::array<bool, kCalls> callOn{};
+    std::array<std::array<std::uint16_t, 2>, kCalls> calls{};
+    std::array<bool, kGroupCalls> groupOn{};
+    std::array<std::uint16_t, kGroupCalls> groups{};
+};
+
+std::vector<DrawnUnit> DrawFleet(std::mt19937& random) {
+    const std::uint16_t tones[] = {6000, 6003, 6006, 6020, 6045, 6090, 6180, 5820, 10000, 10010, 10150, 10310, 9690};
+    const auto draw = [&random](unsigned below) { return std::uniform_int_distribution<unsigned>(0, below - 1)(random); };
+    const auto tone = [&] { return tones[draw(std::size(tones))]; };
+    std::vector<DrawnUnit> fleet(2 + draw(6));
+    for (auto& unit : fleet) {
+        unit.bandwidthItem = draw(16);
+        for (unsigned c = 0; c < kCalls; ++c) {
+            unit.callOn[c] = draw(2) == 0;
+            unit.calls[c] = {tone(), tone()};
+        }
+        for (unsigned g = 0; g < kGroupCalls; ++g) {
+            unit.groupOn[g] = draw(3) == 0;
+            unit.groups[g] = tone();
+        }
+    }
+    return fleet;
+}
+
+std::vector<UnitImage> ImagesOf(const std::vector<DrawnUnit>& fleet) {
+    std::vector<UnitImage> units;
+    for (const auto& drawn : fleet) {
+        UnitImage unit{"U" + std::to_string(units.size()), units.size() + 2, StartupImage(), 15, {}};
+        unit.image[kDecoderBandwidthOffset] = static_cast<std::uint8_t>(drawn.bandwidthItem);
+        for (unsigned c = 1; c <= kCalls; ++c) {
+            SetImageBits(unit.image, kCallEnablesOffset, c - 1, drawn.callOn[c - 1], 1);
+            SetWord16(unit.image, ToneFrequencyOffset({ToneKind::Tone1, c}), drawn.calls[c - 1][0]);
+            SetWord16(unit.image, ToneFrequencyOffset({ToneKind::Tone2, c}), drawn.calls[c - 1][1]);
+        }
+        for (unsigned g = 1; g <= kGroupCalls; ++g) {
+            SetImageBits(unit.image, kGroupEnablesOffset, g - 1, drawn.groupOn[g - 1], 1);
+            SetWord16(unit.image, ToneFrequencyOffset({ToneKind::Group, g}), drawn.groups[g - 1]);
+        }
+        units.push_back(unit);
+    }
+    return units;
+}
+
+// Every pager against every page: a decoder of b tenths of a percent takes a heard tone h for its
+// programmed tone p when |h - p| / p <= b / 1000, in whole tenths of a hertz.
+std::set<Relation> RelationsPairwise(const std::vector<DrawnUnit>& fleet) {
+    const auto takes = [](std::uint16_t heard, std::uint16_t programmed, unsigned item) {
+        const long apart = std::abs(long{heard} - long{programmed});
+        return apart * 1000 <= long{programmed} * (1 + 2 * long{item});
+    };
+    std::set<Relation> relations;
+    for (std::size_t b = 0; b < fleet.size(); ++b)
+        for (std::size_t a = 0; a < fleet.size(); ++a) {
+            if (a == b) continue;
+            const DrawnUnit &answering = fleet[b], &paging = fleet[a];
+            for (unsigned d = 1; d <= kCalls; ++d) {
+                if (!paging.callOn[d - 1]) continue;
+                const auto& page = paging.calls[d - 1];
+                for (unsigned c = 1; c <= kCalls; ++c) {
+                    const auto& own = answering.calls[c - 1];
+                    if (answering.callOn[c - 1] && takes(page[0], own[0], answering.bandwidthItem) &&
+                        takes(page[1], own[1], answering.bandwidthItem))
+                        relations.insert({b, "call" + std::to_string(c), a, d});
+                }
+                for (unsigned g = 1; g <= kGroupCalls; ++g)
+                    if (answering.groupOn[g - 1] && (takes(page[0], answering.groups[g - 1], answering.bandwidthItem) ||
+                                                     takes(page[1], answering.groups[g - 1], answering.bandwidthItem)))
+                        relations.insert({b, "group" + std::to_string(g), a, d});
+            }
+        }
+    return relations;
+}
+
+TEST(TonePlan, TheGroupedCheckFindsWhatEveryPagerAgainstEveryPageFinds) {
+    std::mt19937 random(250);
+    std::size_t found = 0;
+    for (int fleetNumber = 0; fleetNumber < 600; ++fleetNumber) {
+        const auto fleet = DrawFleet(random);
+        const auto expected = RelationsPairwise(fleet);
+        found += expected.size();
+        ASSERT_EQ(RelationsReported(ImagesOf(fleet)), expected) << "fleet " << fleetNumber;
+    }
+    EXPECT_GT(found, 1000u) << "the fleets drawn must hold many near calls";
+}
+
 TEST(TonePlan, EveryRefusedCellIsReportedAndTheOthersStillApply) {
-    const auto units = Fleet("unit,call1.tone1,call2.on,call1.tone2,reminder\nA,9999,yes,600.9,30  Second\n");
+    const auto units = Fleet("unit,call1.tone1,call2.on,call1.tone2,reminder\nA,9999,maybe,600.9,30  Second\n");
     ASSERT_EQ(units.size(), 1u);
     const auto& refusals = units[0].refusals;
     ASSERT_EQ(refusals.size(), 2u);
@@ -129,6 +260,32 @@ TEST(TonePlan, ACellDoesWhatSetDoes) {
         ApplyKeyedEdit(session, key, value);
     EXPECT_EQ(units[0].image, session.image);
     EXPECT_NE(units[0].image, StartupEditorSession().image);
+}
+
+TEST(TonePlan, SpreadsheetSwitchesAndDecimalCommasAreTakenAsTheirPlainForm) {
+    struct Case {
+        const char* roster;
+        const char* plain;  // the same roster as `set` takes its values
+    };
+    const Case cases[] = {
+        {"unit,privacy,call2.on,save_voice\nA,TRUE,True,FALSE\n", "unit,privacy,call2.on,save_voice\nA,true,true,false\n"},
+        {"unit,privacy,call2.on,call1.on\nA,Yes,on,NO\n", "unit,privacy,call2.on,call1.on\nA,true,true,false\n"},
+        {"unit,privacy,call1.on\nA,1,Off\n", "unit,privacy,call1.on\nA,true,false\n"},
+        {"unit;privacy;call2.on\r\nA;0;1\r\n", "unit,privacy,call2.on\nA,false,true\n"},
+        {"unit;decoder_bandwidth;call1.tone1;call1.tone2\nA;3,1;349,0;600.9\n",
+         "unit,decoder_bandwidth,call1.tone1,call1.tone2\nA,3.1,349.0,600.9\n"},
+    };
+    for (const auto& c : cases) {
+        const auto taken = Fleet(c.roster), plain = Fleet(c.plain);
+        ASSERT_EQ(taken.size(), 1u) << c.roster;
+        EXPECT_TRUE(taken[0].refusals.empty()) << c.roster << ": " << taken[0].refusals.at(0).complaint;
+        EXPECT_TRUE(plain[0].refusals.empty()) << c.plain;
+        EXPECT_EQ(taken[0].image, plain[0].image) << c.roster;
+        EXPECT_NE(taken[0].image, StartupEditorSession().image) << c.roster;
+    }
+    const auto unknown = Fleet("unit,privacy\nA,ja\n");
+    ASSERT_EQ(unknown[0].refusals.size(), 1u);
+    EXPECT_EQ(unknown[0].refusals[0].complaint, "privacy: a switch is set to true or false");
 }
 
 }  // namespace

@@ -114,6 +114,9 @@ TEST(CliConventions, AnOutputIsNeverOneOfTheCommandsInputs) {
         "$CLI roster write --port ./no-port base.tbl r.csv --log log.csv --out .",
         "$CLI roster verify --port ./no-port base.tbl r.csv --log base.tbl",
         "$CLI roster read --port ./no-port --out kept --base base.tbl --roster base.tbl",
+        // Standard input redirected from the very file the output names.
+        "$CLI card - -o v-link.pdf < v.tbl",
+        "$CLI set - -o v.tbl battery_save=20 < v.tbl",
     };
     const auto before = [&] { return std::vector{ReadAll(dir / "base.tbl"), ReadAll(dir / "v.tbl"), ReadAll(dir / "r.csv")}; };
     const auto kept = before();
@@ -125,6 +128,32 @@ TEST(CliConventions, AnOutputIsNeverOneOfTheCommandsInputs) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "log.csv"));
     EXPECT_FALSE(std::filesystem::exists(dir / "kept"));
+}
+
+// Nor do two outputs of one command share a file, whatever the names: the second would replace the
+// first. Refused before any port is opened or anything is written.
+TEST(CliConventions, TwoOutputsNeverShareAFile) {
+    TempDir dir;
+    ASSERT_EQ(RunShell("$CLI default -o base.tbl && cp base.tbl v.tbl && echo kept > old.csv && ln old.csv old-hard.log",
+                       dir)
+                  .status,
+              0);
+    WriteAll(dir / "r.csv", {'u', 'n', 'i', 't', '\n', 'N', 'o', 'r', 't', 'h', '\n'});
+    const std::vector<std::string> lines{
+        "$CLI write --port ./no-port v.tbl -o sent.tbl --trace ./sent.tbl",
+        "$CLI roster verify --port ./no-port base.tbl r.csv --log old.csv --trace old-hard.log",
+        "$CLI roster write --port ./no-port base.tbl r.csv --log kept/North.tbl --out kept/../kept",
+        "$CLI roster read --port ./no-port --out kept --roster kept/",
+    };
+    for (const auto& line : lines) {
+        const auto run = RunShell(line, dir);
+        EXPECT_EQ(run.status, 2) << line << ": " << run.err;
+        EXPECT_NE(run.err.find("are the same file: two outputs cannot share one"), std::string::npos)
+            << line << ": " << run.err;
+        EXPECT_EQ(ReadAll(dir / "old.csv"), (std::vector<std::uint8_t>{'k', 'e', 'p', 't', '\n'})) << line;
+        EXPECT_FALSE(std::filesystem::exists(dir / "sent.tbl")) << line;
+        EXPECT_FALSE(std::filesystem::exists(dir / "kept")) << line;
+    }
 }
 
 TEST(CliConventions, DiffSaysEqualDifferentOrTrouble) {

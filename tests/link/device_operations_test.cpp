@@ -274,7 +274,7 @@ TEST_F(DeviceOperations, ARefusedChangedPieceEndsTheWrite) {
     EXPECT_EQ(Messages(), std::vector{WriteErrorMessage()});
     EXPECT_EQ(Requests(), Concatenated({{kPresence, kVersion, kTag, kFirstHalf, kSecondHalf}, WritesOf({3, 9})}))
         << "no further piece, no read-back";
-    EXPECT_EQ(view.piecesSent, std::vector{2});
+    EXPECT_EQ(view.piecesSent, std::vector{1}) << "piece 3 taken, piece 9 refused";
     EXPECT_EQ(Memory(), DifferingIn(sealed, {9, 20})) << "the refused piece and the one after it not written";
     ExpectClosedDown();
 }
@@ -489,7 +489,7 @@ TEST_F(DeviceOperations, LineFailuresEndWithTheBoxOfTheirPhase) {
         {"noise before the first block", ReadPager, with([](auto& o) { o.garbageAt = 4; }), ReadErrorMessage()},
         {"wrong image checksum", ReadPager, with([&](auto& o) { o.memory = badChecksum; }), ChecksumErrorMessage()},
         {"line hung up", ReadPager, with([](auto& o) { o.hangUpAt = 4; }), ReadErrorMessage()},
-        {"time-out of a write piece", WritePager, with([](auto& o) { o.dropAt = 10; }), WriteErrorMessage()},
+        {"time-out of a write piece", WritePager, with([](auto& o) { o.dropAt = 10; }), WriteErrorMessage(), 6},
         {"line hung up while writing", WritePager, with([](auto& o) { o.hangUpAt = 12; }), WriteErrorMessage(), 8},
         {"time-out while reading back", WritePager, with([](auto& o) { o.dropAt = 37; }), VerifyErrorMessage()},
         {"wrong checksum on verify", VerifyPager, with([](auto& o) { o.badChecksumAt = 3; }), VerifyErrorMessage()},
@@ -524,6 +524,7 @@ TEST_F(DeviceOperations, ARefusedFifthPieceEndsTheWrite) {
     const auto requests = Requests();
     ASSERT_EQ(requests.size(), 3u + 5u) << "no further piece, no read-back";
     EXPECT_EQ(requests.back(), (RequestRecord{51, 'S', 32, 8}));
+    EXPECT_EQ(view.piecesSent, std::vector{4}) << "the refused piece is not one the pager took";
     EXPECT_EQ(view.progressHistory[view.progressHistory.size() - 2], 40) << "the bar advanced for the fifth piece";
     EXPECT_TRUE(HasValidChecksum(image)) << "sealed, whatever reached the pager";
     ExpectClosedDown();

@@ -13,6 +13,7 @@
 #include "cli_run.h"
 #include "fleet_log_reader.h"
 #include "pdf_text.h"
+#include "report_pages.h"
 #include "shell_run.h"
 #include "temp_dir.h"
 
@@ -115,12 +116,18 @@ TEST(FleetSheet, WrittenOnlyWithTheImageTheRosterBuildsNow) {
     // A's tones were changed after it was written; B's were not.
     std::ofstream(dir / "fleet.csv") << "unit,call1.tone1,call1.tone2\nA,433.7,600.9\nB,368.5,600.9\nC,389.0,600.9\n"
                                         "D,410.8,600.9\n";
-    const auto run = RunShell("$CLI roster sheet base.tbl fleet.csv --log fleet-log.csv -o sheet.pdf", dir);
+    // Printed two hours east of UTC; each time says its own offset.
+    const auto run = RunShell("TZ=XYZ-02 $CLI roster sheet base.tbl fleet.csv --log fleet-log.csv -o sheet.pdf", dir);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto sheet = dir / "sheet.pdf";
+    EXPECT_TRUE(std::regex_search(LineWith(sheet, "Printed "), std::regex("Printed [-0-9]{10} [0-9:]{5} \\+0200")))
+        << LineWith(sheet, "Printed ");
     const std::string a = LineWith(sheet, "A 433.7/600.9"), b = LineWith(sheet, "B 368.5/600.9");
     EXPECT_NE(a.find(" written with an "), std::string::npos) << a;
     EXPECT_NE(b.find(" written 2026-12-01"), std::string::npos) << b;
+    // The log's time with the offset it was written in, under the date.
+    const std::string table = zr::testing::Squeezed(zr::testing::PdfPages(sheet).at(0));
+    EXPECT_NE(table.find("09:16 +0100"), std::string::npos) << table;
     EXPECT_NE(b.find(idB.substr(0, 32)), std::string::npos) << b;  // the log's image, on paper
     EXPECT_NE(LineWith(sheet, "C 389.0/600.9").find(" failed 2026-12-01"), std::string::npos);
     EXPECT_NE(LineWith(sheet, "D 410.8/600.9").find(" not in log"), std::string::npos);
@@ -158,6 +165,26 @@ TEST(FleetSheet, ARefusedRosterGetsNoSheetUnlessEveryRefusedCellIsMarked) {
     EXPECT_NE(LineWith(sheet, "1 Good ").find("349.0/600.9"), std::string::npos);
     EXPECT_NE(LineWith(sheet, "2 High (refused)"), "");  // its chart row
     EXPECT_NE(LineWith(sheet, "2 High: call1.tone1 \"5000\" refused (roster line 3)"), "");
+}
+
+// A refused unit is never written, so the tones it would have do not enter the tone plan: Twin
+// shares Good's call, but its refused cell keeps it off the air.
+TEST(FleetSheet, ARefusedUnitTakesNoPartInTheTonePlan) {
+    TempDir dir;
+    DefaultBase(dir);
+    std::ofstream(dir / "fleet.csv") << "unit,call1.tone1,call1.tone2,call2.tone1\nGood,349.0,600.9,\n"
+                                        "Twin,349.0,600.9,5000\n";
+    const auto check = RunShell("$CLI roster check base.tbl fleet.csv", dir);
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out.find("tone plan:"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("1 refused value, 0 tone plan problems"), std::string::npos) << check.out;
+
+    ASSERT_EQ(RunShell("$CLI roster sheet --mark-refused base.tbl fleet.csv -o sheet.pdf", dir).status, 0);
+    const auto sheet = dir / "sheet.pdf";
+    EXPECT_NE(LineWith(sheet, "No problems."), "");
+    EXPECT_NE(LineWith(sheet, "2 Twin (refused)"), "");
+    for (const PdfPage& page : zr::testing::PdfWords(sheet))
+        for (const PdfWord& word : page.words) EXPECT_FALSE(std::regex_match(word.text, std::regex("#[0-9]+"))) << word.text;
 }
 
 // A fleet whose problems stand on the second and third chart pages: two units answering each
@@ -215,11 +242,14 @@ TEST(FleetSheet, EveryProblemOfTheCheckIsNumberedReadablyBesideItsUnits) {
         }
     }
     EXPECT_EQ(chartPages, 3);
-    // A call on a group's tone marks the calling unit's row, not the group's.
+    // A call on a group's tone marks the calling unit's row and the row of the unit whose group it sounds.
+    bool groupProblem = false;
     for (std::size_t n = 1; n <= problems.size(); ++n)
         if (problems[n - 1].find("group call") != std::string::npos) {
-            EXPECT_EQ(rowsOf[n], std::set<std::string>{"U010"}) << problems[n - 1];
+            groupProblem = true;
+            EXPECT_EQ(rowsOf[n], (std::set<std::string>{"U010", "U105"})) << problems[n - 1];
         }
+    EXPECT_TRUE(groupProblem);
     std::set<std::size_t> all;
     for (std::size_t n = 1; n <= problems.size(); ++n) all.insert(n);
     EXPECT_EQ(numbers, all);
@@ -231,7 +261,12 @@ TEST(FleetSheet, LongNamesArePrintedSoThatNoTwoReadTheSame) {
     const std::vector<std::string> names{"North District Engine Company Station A 1",
                                          "North District Engine Company Station A 2",
                                          "North District Ladder 1 Company Station A",
-                                         "North District Ladder 2 Company Station A"};
+                                         "North District Ladder 2 Company Station A",
+                                         // Longer than the chart's name room: cut, but not where they differ.
+                                         "Northern Metropolitan District Fire and Rescue Service Engine Company 1 Station "
+                                         "Alpha Headquarters Building East Wing Annex",
+                                         "Northern Metropolitan District Fire and Rescue Service Engine Company 2 Station "
+                                         "Alpha Headquarters Building East Wing Annex"};
     {
         std::ofstream roster(dir / "fleet.csv");
         roster << "unit,call1.tone1\n";
@@ -246,7 +281,7 @@ TEST(FleetSheet, LongNamesArePrintedSoThatNoTwoReadTheSame) {
     for (const PdfPage& page : pages)
         if (IsChartPage(page))
             for (const PdfWord& word : page.words)
-                if (word.left < 40 && std::regex_match(word.text, std::regex("[1-4]")))
+                if (word.left < 40 && std::regex_match(word.text, std::regex("[1-6]")))
                     for (const PdfWord& part : page.words)
                         if (part.left > word.right && part.right < 230 && std::abs(part.top - word.top) < 1)
                             chartRows[std::lround(word.top)] += (chartRows[std::lround(word.top)].empty() ? "" : " ") + part.text;
@@ -262,7 +297,7 @@ TEST(FleetSheet, LongNamesArePrintedSoThatNoTwoReadTheSame) {
         if (word.text == "Call" && unitRight == 0) unitRight = word.left - 1;
     }
     for (const PdfWord& word : table.words)
-        if (word.right < unitLeft && std::regex_match(word.text, std::regex("[1-4]"))) rowTops.push_back(word.top - 1);
+        if (word.right < unitLeft && std::regex_match(word.text, std::regex("[1-6]"))) rowTops.push_back(word.top - 1);
     ASSERT_EQ(rowTops.size(), names.size());
     rowTops.push_back(1e9);
     std::vector<std::string> rows(names.size());
@@ -271,6 +306,23 @@ TEST(FleetSheet, LongNamesArePrintedSoThatNoTwoReadTheSame) {
             if (word.left >= unitLeft && word.right <= unitRight && word.top >= rowTops[r] && word.top < rowTops[r + 1])
                 rows[r] += (rows[r].empty() ? "" : " ") + word.text;
     EXPECT_EQ(rows, names);
+}
+
+// A name prints every character it holds, and nothing that hides or turns text: such characters,
+// control bytes and bytes that are no UTF-8 print escaped as the command line escapes a byte.
+TEST(PrintableName, EscapesWhatWouldHideOrTurnText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Engine 1", "Engine 1"},
+        {"Zürich \u00e9\u4e2d", "Zürich \u00e9\u4e2d"},
+        {"A\tB\x7f", "A\\tB\\x7f"},
+        {"Unit\xff", "Unit\\xff"},
+        {"1\u202e2", "1\\xe2\\x80\\xae2"},      // right-to-left override
+        {"E\u200b1", "E\\xe2\\x80\\x8b1"},      // zero width space
+        {"\u2067x\u2069", "\\xe2\\x81\\xa7x\\xe2\\x81\\xa9"},  // isolates
+        {"\u0085", "\\xc2\\x85"},                 // C1 control
+    };
+    for (const auto& [name, shown] : cases)
+        EXPECT_EQ(zr::report::PrintableName(name).toStdString(), shown) << name;
 }
 
 // Without a screen, to standard output, and as PNG images a page each, or refused.
@@ -294,6 +346,29 @@ TEST(FleetSheet, IsWrittenAsNamedWithoutAScreen) {
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("PDF (.pdf) and PNG (.png)"), std::string::npos) << unknown.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "s.svg"));
+}
+
+// A page that cannot be written leaves no page written; pages of an earlier, longer sheet of the
+// same name are told and left as they are.
+TEST(FleetSheet, PngPagesAreWrittenAllOrNone) {
+    TempDir dir;
+    DefaultBase(dir);
+    std::ofstream(dir / "fleet.csv") << "unit,call1.tone1\nA,349.0\nB,368.5\n";
+    std::filesystem::create_directory(dir / "s-2.png");
+    const auto blocked = RunShell("$CLI roster sheet base.tbl fleet.csv -o s.png", dir);
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.err.find("no page was written"), std::string::npos) << blocked.err;
+    for (const char* page : {"s-1.png", "s-3.png"}) EXPECT_FALSE(std::filesystem::exists(dir / page)) << page;
+
+    std::filesystem::remove(dir / "s-2.png");
+    for (const char* old : {"s-4.png", "s-01.png", "s-x.png"}) std::ofstream(dir / old) << "older";
+    const auto written = RunShell("$CLI roster sheet base.tbl fleet.csv -o s.png", dir);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_NE(written.err.find("warning: s-01.png is left from an earlier sheet"), std::string::npos) << written.err;
+    EXPECT_NE(written.err.find("warning: s-4.png is left from an earlier sheet"), std::string::npos) << written.err;
+    EXPECT_EQ(written.err.find("s-x.png"), std::string::npos) << written.err;
+    EXPECT_EQ(written.err.find("s-1.png"), std::string::npos) << written.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "s-4.png"));
 }
 
 TEST(FleetSheet, TwoHundredUnitsRunOverPagesWithTheHeaderOnEach) {

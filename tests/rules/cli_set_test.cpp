@@ -113,7 +113,7 @@ TEST_F(CliSet, ASwitchSetToTheValueItHasLeavesTheImageAsItWas) {
 }
 
 TEST_F(CliSet, ValuesTheWindowCannotTakeAreUsageErrors) {
-    for (const char* edit : {"band=200-299", "spacing=Auto\\ 2", "call1.on=yes", "checksum=0000", "tone9=1",
+    for (const char* edit : {"band=200-299", "spacing=Auto\\ 2", "call1.on=maybe", "checksum=0000", "tone9=1",
                              "\"push_to_listen=Vibration Mode Only\" \"reset_control=Revert SQ\"", "noequals"})
         EXPECT_EQ(Cli("set " + d + " -o " + e + " " + edit).status, 2) << edit;
     EXPECT_FALSE(std::filesystem::exists(e));

@@ -68,6 +68,7 @@ private slots:
     void printLaysTheCardOutForThePrintersPaper_data();
     void printLaysTheCardOutForThePrintersPaper();
     void cancelledPrintPrintsNothing();
+    void printToFileNeverReplacesTheTableFile();
 };
 
 void CardMenuTest::exportCardWritesTheWindowsImageWhereChosen() {
@@ -170,6 +171,9 @@ void CardMenuTest::printLaysTheCardOutForThePrintersPaper_data() {
     QTest::newRow("Letter Extra") << int(QPageSize::LetterExtra) << int(QPageLayout::Portrait);
     QTest::newRow("A4 landscape") << int(QPageSize::A4) << int(QPageLayout::Landscape);
     QTest::newRow("Letter landscape") << int(QPageSize::Letter) << int(QPageLayout::Landscape);
+    QTest::newRow("A5") << int(QPageSize::A5) << int(QPageLayout::Portrait);
+    QTest::newRow("A6") << int(QPageSize::A6) << int(QPageLayout::Portrait);
+    QTest::newRow("A6 landscape") << int(QPageSize::A6) << int(QPageLayout::Landscape);
 }
 
 // Every part of the card reaches the paper picked, and nothing runs over its edges.
@@ -206,6 +210,12 @@ void CardMenuTest::printLaysTheCardOutForThePrintersPaper() {
     for (const char* part : {"pager", "161.2125", "#4", "PLLR", "MUTL", "Decorder", "Remainder", "Method", "Technician",
                              "Signature", "Date"})
         QVERIFY2(words.contains(part), part);
+    // Every word of every line of the card, whole, however small the paper: no value broken or lost.
+    for (const auto& table : zr::report::CardTables(zr::report::WindowCardSource(started.window().Image(), {})))
+        for (const auto& row : table.rows)
+            for (const QString& cell : row)
+                for (const QString& word : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    QVERIFY2(words.contains(word.toStdString()), qPrintable(word));
     QVERIFY(messages.messages.empty());
 }
 
@@ -221,6 +231,32 @@ void CardMenuTest::cancelledPrintPrintsNothing() {
                       });
     QVERIFY(!std::filesystem::exists(printed));
     QVERIFY(messages.messages.empty());
+}
+
+// "Print to File" over the open table file, by its name or through a link, is refused like an
+// export: the technician is told and the table keeps its bytes.
+void CardMenuTest::printToFileNeverReplacesTheTableFile() {
+    MessageRecorder messages;
+    StartedWindow started;
+    zr::test::FileDialogAnswers dialogs;
+    const auto table = started.folder() / "unit7.tbl";
+    zr::SaveTableFileAs(table, zr::StartupImage());
+    std::filesystem::create_symlink(table, started.folder() / "unit7-link.pdf");
+    dialogs.choices.push_back(table);
+    started.Find<QAction>("OpenO1")->trigger();
+    const auto kept = zr::testing::ReadAll(table);
+    for (const char* name : {"unit7.tbl", "unit7-link.pdf"}) {
+        messages.Clear();
+        const auto printed = started.folder() / name;
+        AnswerPrintDialog([&] { started.Find<QAction>("Print1")->trigger(); },
+                          [&](QPrintDialog& dialog) {
+                              dialog.printer()->setOutputFileName(QString::fromStdString(printed.string()));
+                              dialog.done(QDialog::Accepted);
+                          });
+        QCOMPARE(messages.messages.size(), std::size_t{1});
+        QVERIFY(messages.Texts()[0].find("a card never replaces") != std::string::npos);
+        QCOMPARE(zr::testing::ReadAll(table), kept);
+    }
 }
 
 QTEST_MAIN(CardMenuTest)

@@ -279,6 +279,17 @@ void FleetDialogTest::exportSheetWritesTheSheetAsNamedAndNeverOverItsInputs() {
     QVERIFY(messages.Texts()[0].find("an input of the sheet") != std::string::npos);
     QCOMPARE(zr::testing::ReadAll(files.Path("fleet.csv")), kept);
 
+    // As PNG pages, with a page name left from an earlier sheet told, not removed.
+    std::ofstream(files.Path("pages-0.png")) << "older";
+    messages.Clear();
+    dialogs.choices.push_back(files.Path("pages.png"));
+    Child<QPushButton>(dialog, "btnExportSheet")->click();
+    QVERIFY(std::filesystem::exists(files.Path("pages-1.png")));
+    QCOMPARE(messages.messages.size(), std::size_t{1});
+    QVERIFY(messages.Texts()[0].find("left from an earlier sheet") != std::string::npos);
+    QVERIFY(messages.Texts()[0].find("pages-0.png") != std::string::npos);
+    QVERIFY(std::filesystem::exists(files.Path("pages-0.png")));
+
     auto* axis = Child<QWidget>(dialog, "TonePlanAxis");
     auto* rows = Child<QWidget>(dialog, "TonePlanChart");
     const QPoint axisAt = axis->mapTo(&dialog, QPoint());
@@ -294,6 +305,24 @@ void FleetDialogTest::exportSheetWritesTheSheetAsNamedAndNeverOverItsInputs() {
         for (int x = 0; x < ticks.width(); ++x)
             if (ticks.pixelColor(x, y).lightness() < 100) ++dark;
     QVERIFY(dark > 50);  // its hertz labels
+
+    // By keyboard: Tab reaches the rows, whose arrows and page keys scroll them.
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    Child<QPushButton>(dialog, "btnExportSheet")->setFocus();
+    for (int tab = 0; tab < 30 && QApplication::focusWidget() != scroll; ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(scroll));
+    auto* bar = scroll->verticalScrollBar();
+    bar->setValue(0);
+    QTest::keyClick(scroll, Qt::Key_PageDown);
+    const int paged = bar->value();
+    QVERIFY(paged > 0);
+    QTest::keyClick(scroll, Qt::Key_Down);
+    QVERIFY(bar->value() > paged);
+    QTest::keyClick(scroll, Qt::Key_PageUp);
+    QTest::keyClick(scroll, Qt::Key_Up);
+    QCOMPARE(bar->value(), 0);
 }
 
 // The fleet is written with P-02's call 1 on 569.1 Hz (P-01's first Write refused, then tried

@@ -2,6 +2,7 @@
 // saved and decoded back with the unit it alerts, and Play and Stop through a null sound sink.
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -25,7 +26,8 @@ class TestPageDialogTest : public QObject {
 private slots:
     void menuItemsFollowVerify();
     void savedPageDecodesToTheCallAndTheUnitItAlerts();
-    void playKeepsTheWindowServedAndStopEndsIt();
+    void playKeepsTheWindowServedStopEndsItAndAGoneServerIsTold();
+    void aToneThePagerCannotDecodeIsNeitherPlayedNorSaved();
 };
 
 namespace {
@@ -90,7 +92,7 @@ void TestPageDialogTest::savedPageDecodesToTheCallAndTheUnitItAlerts() {
     QVERIFY(Child<QLabel>(decode, "lblRecording")->text().startsWith("Cannot decode"));
 }
 
-void TestPageDialogTest::playKeepsTheWindowServedAndStopEndsIt() {
+void TestPageDialogTest::playKeepsTheWindowServedStopEndsItAndAGoneServerIsTold() {
     if (!zr::testing::HaveSoundServerPrograms()) QSKIP("no PulseAudio (pulseaudio, pactl, parec) here to play into");
     QTemporaryDir dir;
     const zr::testing::SoundServer server(dir.path().toStdString());
@@ -114,7 +116,35 @@ void TestPageDialogTest::playKeepsTheWindowServedAndStopEndsIt() {
     QVERIFY(stop->isEnabled());
     QTest::mouseClick(stop, Qt::LeftButton);
     QTRY_VERIFY(play->isEnabled());
-    QCOMPARE(Child<QLabel>(page, "lblStatus")->text(), QString("Played."));
+    QCOMPARE(Child<QLabel>(page, "lblStatus")->text(), QString("Stopped."));
+
+    // The sound server goes away between two plays: the next Play is refused and says why.
+    QCOMPARE(server.Run("pactl exit; while pactl info; do sleep 0.05; done"), 0);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QTRY_VERIFY2(Child<QLabel>(page, "lblStatus")->text().startsWith("Cannot play: "),
+                 qPrintable(Child<QLabel>(page, "lblStatus")->text()));
+    QVERIFY(play->isEnabled());
+    QVERIFY(!stop->isEnabled());
+}
+
+void TestPageDialogTest::aToneThePagerCannotDecodeIsNeitherPlayedNorSaved() {
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    zr::PagerImage image = ImageWithCall2();
+    zr::SetWord16(image, zr::ToneFrequencyOffset({zr::ToneKind::Tone1, 2}), 0);
+    zr::gui::TestPageDialog page(image);
+    Child<QComboBox>(page, "cboCall")->setCurrentIndex(1);
+    page.PlayClick();
+    QVERIFY(Child<QPushButton>(page, "btnPlay")->isEnabled());
+    QVERIFY(!Child<QPushButton>(page, "btnStop")->isEnabled());
+    QVERIFY(!page.SaveTo(dir.filePath("call2.wav")));
+    QVERIFY(!QFile::exists(dir.filePath("call2.wav")));
+    QCOMPARE(recorder.messages.size(), std::size_t{2});
+    for (const zr::Message& message : recorder.messages) {
+        QCOMPARE(message.icon, zr::MessageIcon::Warning);
+        QVERIFY2(QString::fromStdString(message.text).contains("0.0 Hz lies outside 280.0..3500.0 Hz"),
+                 message.text.c_str());
+    }
 }
 
 QTEST_MAIN(TestPageDialogTest)
