@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 
 namespace zr {
@@ -27,12 +28,38 @@ constexpr double kTrackRelative = 0.003;
 constexpr double kTrackHz = 1.0;
 // Frames whose window reaches past the tone's start or end are left out of its frequency.
 constexpr std::size_t kEdgeFrames = 2;
+// Amplitudes scale with the recording's level, so a division by their difference is kept from zero
+// by nothing larger than the smallest number.
+constexpr double kTiniest = std::numeric_limits<double>::min();
+// The tones of a call lie at least this far apart (percent of the higher): closer tones are one
+// sound wandering, such as noise a few hertz wide, which a pager's decoder cannot part either.
+constexpr double kLeastCallSpacingPercent = 2.0;
+// Tones chained by short gaps are paired once the chain ends; a chain this long is paired at once,
+// so that endless alternating tones hold no more than this in memory.
+constexpr std::size_t kLongestChain = 64;
 
 std::size_t FrameLength(unsigned rate) {
     std::size_t n = 256;
     while (n * 1.5 < kFrameSeconds * rate) n *= 2;
     return n;
 }
+
+// The largest magnitude among the samples, kept in four running maxima so that they overlap.
+float PeakOf(const float* samples, std::size_t count) {
+    std::array<float, 4> peaks{};
+    std::size_t n = 0;
+    for (; n + 4 <= count; n += 4)
+        for (std::size_t i = 0; i < 4; ++i) peaks[i] = std::max(peaks[i], std::abs(samples[n + i]));
+    for (; n < count; ++n) peaks[0] = std::max(peaks[0], std::abs(samples[n]));
+    return std::max(std::max(peaks[0], peaks[1]), std::max(peaks[2], peaks[3]));
+}
+
+double EndSeconds(const HeardTone& tone) { return tone.startSeconds + tone.seconds; }
+
+// Near enough in frequency to be one tone: what a frame must keep to continue a tone.
+bool SameFrequency(double a, double b) { return std::abs(a - b) <= kTrackRelative * std::max(a, b) + kTrackHz; }
+
+bool FarEnoughForACall(double a, double b) { return std::abs(a - b) >= kLeastCallSpacingPercent / 100 * std::max(a, b); }
 
 double WrapPhase(double phase) { return phase - 2 * std::numbers::pi * std::round(phase / (2 * std::numbers::pi)); }
 
@@ -64,7 +91,13 @@ struct PageDecoder::State {
     float* input = nullptr;
     fftwf_complex* spectrum = nullptr;
     fftwf_plan plan = nullptr;
-    std::vector<std::complex<float>> previous;  // the last frame's spectrum
+    // Each frame is scaled to a peak of 1 before its transform, so that a recording of any level
+    // (floats scaled far past full scale, or far below it) neither overflows nor vanishes; the
+    // level scales amplitudes back where frames are compared.
+    double level = 1;
+    std::vector<std::complex<float>> previous;  // the last frame's spectrum, scaled as it was
+    double previousLevel = 1;
+    float earlierHalfPeak = 0;  // the peak of the half frame of silence ahead of the recording
     bool havePrevious = false;
     // Half a frame of silence goes ahead of the recording, so that a tone sounding from its first
     // sample rises through a frame as it does anywhere else.
@@ -72,8 +105,8 @@ struct PageDecoder::State {
     std::ptrdiff_t consumed = 0;  // samples of the recording before buffer[0]
     std::vector<float> powers;
     std::optional<Track> track;
-    std::optional<HeardTone> last;     // the last tone heard, until the next shows it did not resume
-    std::optional<HeardTone> waiting;  // a tone that may be the first of a call
+    std::optional<HeardTone> held;  // the last tone heard, until it is clear it does not resume
+    std::vector<HeardTone> chain;   // call-length tones, each within a call's gap of the one before
     std::vector<HeardPage> pages;
 
     explicit State(unsigned r) : rate(r), length(FrameLength(r)), hop(length / 2) {
@@ -96,11 +129,19 @@ struct PageDecoder::State {
     }
 
     std::complex<float> Bin(std::size_t k) const { return {spectrum[k][0], spectrum[k][1]}; }
-    double Amplitude(std::size_t k) const { return std::abs(Bin(k)); }
+    double ScaledAmplitude(std::size_t k) const { return std::abs(Bin(k)); }
+    double Amplitude(std::size_t k) const { return ScaledAmplitude(k) * level; }
     double Seconds(double sample) const { return sample / rate; }
 
     void Frame(const float* samples, double centreSample) {
-        for (std::size_t n = 0; n < length; ++n) input[n] = samples[n] * window[n];
+        // Frames overlap by half: the first half's peak is the last frame's second half's.
+        const float laterHalfPeak = PeakOf(samples + hop, length - hop);
+        const float peakSample = std::max(earlierHalfPeak, laterHalfPeak);
+        earlierHalfPeak = laterHalfPeak;
+        // A peak below the smallest normal float is silence: its inverse would not be a number.
+        level = peakSample >= std::numeric_limits<float>::min() ? peakSample : 1.0;
+        const auto scale = static_cast<float>(1 / level);
+        for (std::size_t n = 0; n < length; ++n) input[n] = samples[n] * scale * window[n];
         fftwf_execute(plan);
         powers.resize(highBin - lowBin + 1);
         std::size_t peak = lowBin;
@@ -109,9 +150,8 @@ struct PageDecoder::State {
             if (powers[k - lowBin] > powers[peak - lowBin]) peak = k;
         }
         const float peakPower = powers[peak - lowBin];
-        float otherPower = 0;
-        for (std::size_t k = lowBin; k <= highBin; ++k)
-            if (k + kMainLobeBins < peak || k > peak + kMainLobeBins) otherPower = std::max(otherPower, powers[k - lowBin]);
+        const double peakBin = peak > lowBin && peak < highBin ? CoarseHz(peak) * length / rate : static_cast<double>(peak);
+        const float otherPower = StrongestBesideHarmonics(peakBin);
         std::nth_element(powers.begin(), powers.begin() + powers.size() / 2, powers.end());
         const bool tone = peakPower > 0 && peakPower > kPeakOverMedian * powers[powers.size() / 2] &&
                           peakPower > kPeakOverOthers * otherPower && peak > lowBin && peak < highBin;
@@ -123,18 +163,32 @@ struct PageDecoder::State {
             Continue(*track, peak, coarse);
         } else if (track) {
             EndTrack(centre);
+        } else {
+            Settle(centre);
         }
-        // Silence for longer than a dropout, a frame's length past it so that a tone resuming
-        // would have been seen: the last tone is whole, and a stream hears its page now.
-        if (last && !track && centre > End(*last) + kLongestDropout + Seconds(static_cast<double>(length))) JudgeLast();
         for (std::size_t k = 0; k < previous.size(); ++k) previous[k] = Bin(k);
+        previousLevel = level;
         havePrevious = true;
+    }
+
+    // The strongest power of the band outside the main lobes of the peak and of its harmonics, which
+    // an overdriven, clipped tone brings with it and which are therefore no other sound. Reads
+    // `powers` before they are reordered.
+    float StrongestBesideHarmonics(double peakBin) const {
+        float strongest = 0;
+        std::size_t k = lowBin;
+        for (double multiple = 1; k <= highBin; ++multiple) {
+            const double lobeLow = multiple * peakBin - kMainLobeBins, lobeHigh = multiple * peakBin + kMainLobeBins;
+            for (; k <= highBin && static_cast<double>(k) < lobeLow; ++k) strongest = std::max(strongest, powers[k - lowBin]);
+            while (static_cast<double>(k) <= lobeHigh) ++k;
+        }
+        return strongest;
     }
 
     // The peak's frequency from the log amplitudes of it and its neighbours (a Gaussian fit).
     double CoarseHz(std::size_t k) const {
-        const double a = std::log(Amplitude(k - 1) + 1e-20), b = std::log(Amplitude(k) + 1e-20),
-                     c = std::log(Amplitude(k + 1) + 1e-20);
+        const double a = std::log(ScaledAmplitude(k - 1) + 1e-20), b = std::log(ScaledAmplitude(k) + 1e-20),
+                     c = std::log(ScaledAmplitude(k + 1) + 1e-20);
         const double denominator = a - 2 * b + c;
         const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0.0;
         return (k + offset) * rate / length;
@@ -151,7 +205,7 @@ struct PageDecoder::State {
         track.emplace();
         track->bin = peak;
         track->firstCentre = centre;
-        track->rise[0] = havePrevious ? std::abs(previous[peak]) : 0.0;
+        track->rise[0] = havePrevious ? std::abs(previous[peak]) * previousLevel : 0.0;
     }
 
     void Continue(Track& t, std::size_t peak, double coarse) {
@@ -187,7 +241,7 @@ struct PageDecoder::State {
         double start = t.firstCentre - hopSeconds / 2;
         for (std::size_t i = 1; i < t.rise.size() && i <= t.frames; ++i) {
             if (t.rise[i] >= half) {
-                const double fraction = (half - t.rise[i - 1]) / std::max(t.rise[i] - t.rise[i - 1], 1e-20);
+                const double fraction = (half - t.rise[i - 1]) / std::max(t.rise[i] - t.rise[i - 1], kTiniest);
                 start = t.firstCentre + hopSeconds * (static_cast<double>(i) - 2 + std::clamp(fraction, 0.0, 1.0));
                 break;
             }
@@ -198,7 +252,7 @@ struct PageDecoder::State {
         const std::size_t known = std::min<std::size_t>(t.frames, 3);
         for (std::size_t i = 3; i-- > 3 - known;) {
             if (fall[i] >= half) {
-                const double fraction = (fall[i] - half) / std::max(fall[i] - fall[i + 1], 1e-20);
+                const double fraction = (fall[i] - half) / std::max(fall[i] - fall[i + 1], kTiniest);
                 end = lastCentre + hopSeconds * (static_cast<double>(i) - 2 + std::clamp(fraction, 0.0, 1.0));
                 break;
             }
@@ -208,48 +262,77 @@ struct PageDecoder::State {
         Heard({hz, start, std::max(0.0, end - start)});
     }
 
-    static double End(const HeardTone& tone) { return tone.startSeconds + tone.seconds; }
-    // Two tones at one frequency, as a track follows a tone.
-    static bool SameHz(const HeardTone& a, const HeardTone& b) {
-        return std::abs(a.hz - b.hz) <= kTrackRelative * a.hz + kTrackHz;
-    }
-
-    // A stretch of tone heard: it continues the last one when that resumed after a dropout.
+    // A stretch of tone heard: the same tone again after a short fade joins it.
     void Heard(const HeardTone& tone) {
-        if (last && SameHz(*last, tone) && tone.startSeconds - End(*last) <= kLongestDropout) {
-            last->hz = (last->hz * last->seconds + tone.hz * tone.seconds) / (last->seconds + tone.seconds);
-            last->seconds = End(tone) - last->startSeconds;
+        if (held && tone.startSeconds - EndSeconds(*held) <= kLongestDropout && SameFrequency(held->hz, tone.hz)) {
+            held->hz = (held->hz * held->seconds + tone.hz * tone.seconds) / (held->seconds + tone.seconds);
+            held->seconds = EndSeconds(tone) - held->startSeconds;
             return;
         }
-        JudgeLast();
-        last = tone;
+        ReleaseHeld();
+        held = tone;
     }
 
-    // The last tone whole: the second of a call, the first of one, or a group call.
-    void JudgeLast() {
-        if (!last) return;
-        const HeardTone tone = *last;
-        last.reset();
-        // Too short for a call's tone, it still stands between the tone before it and the next.
+    // Silence at `centre`: a tone heard from here on starts no earlier than a frame before it, so the
+    // tone held and the chain are settled once that is too late to resume or extend them, and their
+    // pages are taken without waiting for the next tone.
+    void Settle(double centre) {
+        const double earliestNextStart = centre - Seconds(static_cast<double>(length));
+        if (held && earliestNextStart - EndSeconds(*held) > kLongestDropout) ReleaseHeld();
+        if (!held && !chain.empty() && earliestNextStart - EndSeconds(chain.back()) > kLongestGap) PairChain();
+    }
+
+    void ReleaseHeld() {
+        if (held) Whole(*held);
+        held.reset();
+    }
+
+    // A whole tone: a group call when too long for a call, else a link of the chain of call tones.
+    // One too short for a call's tone still stands between the tones either side of it.
+    void Whole(const HeardTone& tone) {
         if (tone.seconds < kShortestCallTone) {
-            Flush();
+            PairChain();
             return;
         }
-        if (waiting && tone.seconds <= kLongestCallTone && !SameHz(*waiting, tone) &&
-            tone.startSeconds - End(*waiting) <= kLongestGap) {
-            pages.push_back({*waiting, tone});
-            waiting.reset();
+        if (!chain.empty() && tone.startSeconds - EndSeconds(chain.back()) > kLongestGap) PairChain();
+        if (tone.seconds > kLongestCallTone) {
+            PairChain();
+            pages.push_back({tone, std::nullopt});
             return;
         }
-        Flush();
-        if (tone.seconds <= kLongestCallTone) waiting = tone;
-        else pages.push_back({tone, std::nullopt});
+        chain.push_back(tone);
+        if (chain.size() == kLongestChain) PairChain();
     }
 
-    // The waiting tone was no call's first: a group call when long enough.
-    void Flush() {
-        if (waiting && waiting->seconds >= kShortestGroupTone) pages.push_back({*waiting, std::nullopt});
-        waiting.reset();
+    // The chain read as a pager decodes it: each tone 2 with the tone just before it, two like tones
+    // never a call. Of the ways to read it, the one that explains the most of it as calls, so a stray
+    // tone before or after a call is left over rather than taking one of the call's tones.
+    void PairChain() {
+        struct Reading {
+            std::size_t calls = 0;
+            double seconds = 0;  // of tone explained as calls
+            bool pairsLast = false;
+            bool operator<(const Reading& o) const { return calls != o.calls ? calls < o.calls : seconds < o.seconds; }
+        };
+        std::vector<Reading> best(chain.size() + 1);  // best[i]: the best reading of the first i tones
+        for (std::size_t i = 1; i <= chain.size(); ++i) {
+            best[i] = {best[i - 1].calls, best[i - 1].seconds, false};
+            if (i >= 2 && FarEnoughForACall(chain[i - 2].hz, chain[i - 1].hz)) {
+                const Reading paired{best[i - 2].calls + 1, best[i - 2].seconds + chain[i - 2].seconds + chain[i - 1].seconds, true};
+                if (best[i] < paired) best[i] = paired;
+            }
+        }
+        std::vector<HeardPage> read;
+        for (std::size_t i = chain.size(); i > 0;) {
+            if (best[i].pairsLast) {
+                read.push_back({chain[i - 2], chain[i - 1]});
+                i -= 2;
+            } else {
+                --i;
+            }
+        }
+        pages.insert(pages.end(), read.rbegin(), read.rend());
+        chain.clear();
     }
 };
 
@@ -258,7 +341,11 @@ PageDecoder::~PageDecoder() = default;
 
 void PageDecoder::Feed(std::span<const float> samples) {
     State& s = *state_;
-    s.buffer.insert(s.buffer.end(), samples.begin(), samples.end());
+    // A sample that is no number (a broken float recording) is silence.
+    const std::size_t kept = s.buffer.size();
+    s.buffer.resize(kept + samples.size());
+    std::transform(samples.begin(), samples.end(), s.buffer.begin() + static_cast<std::ptrdiff_t>(kept),
+                   [](float x) { return std::abs(x) <= std::numeric_limits<float>::max() ? x : 0.0f; });
     std::size_t at = 0;
     while (at + s.length <= s.buffer.size()) {
         s.Frame(s.buffer.data() + at, static_cast<double>(s.consumed + static_cast<std::ptrdiff_t>(at)) + s.length / 2.0);
@@ -274,9 +361,8 @@ void PageDecoder::Finish() {
     const std::vector<float> silence(s.length, 0.0f);
     Feed(silence);
     if (s.track) s.EndTrack(s.Seconds(static_cast<double>(s.consumed) + s.length / 2.0));
-    s.JudgeLast();
-    if (s.waiting && s.waiting->seconds >= kShortestGroupTone) s.pages.push_back({*s.waiting, std::nullopt});
-    s.waiting.reset();
+    s.ReleaseHeld();
+    s.PairChain();
 }
 
 std::vector<HeardPage> PageDecoder::TakePages() {

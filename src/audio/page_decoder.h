@@ -2,7 +2,7 @@
 // individual and group calls an encoder sends.
 //
 // The decoder streams: samples go in a block at a time, and it keeps only a few frames and the
-// tone it waits to pair, so an hour of audio needs no more memory than a minute.
+// tones it waits to pair, so an hour of audio needs no more memory than a minute.
 //
 // It looks for tones of unknown frequency anywhere from 250 to 3600 Hz, so it takes the whole
 // spectrum of each frame with one FFT; a bank of Goertzel filters pays off only for a handful of
@@ -33,14 +33,13 @@ struct HeardPage {
 };
 
 // What makes a page: a call's tones each last at least kShortestCallTone and at most
-// kLongestCallTone, differ in frequency, and the second starts within kLongestGap of the first's
-// end; a tone heard alone is a group call when it lasts at least kShortestGroupTone. A tone that
-// stops for no longer than kLongestDropout and resumes at its frequency is one tone: the radio path
-// dropped out, the encoder sent no second tone.
+// kLongestCallTone, lie far enough apart in frequency, and the second starts within kLongestGap of
+// the first's end; a longer tone is a group call. A tone that stops for no longer than
+// kLongestDropout and resumes at its frequency is one tone: the radio path dropped out, the
+// encoder sent no second tone.
 inline constexpr double kShortestCallTone = 0.35;
 inline constexpr double kLongestCallTone = 4.75;
 inline constexpr double kLongestGap = 1.5;
-inline constexpr double kShortestGroupTone = 4.0;
 inline constexpr double kLongestDropout = 0.25;
 
 class PageDecoder {

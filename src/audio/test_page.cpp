@@ -6,12 +6,26 @@
 #include <numbers>
 
 #include "image_offsets.h"
+#include "page_decoder.h"
 #include "tone_entry.h"
 
 namespace zr {
 namespace {
 
 constexpr double kRampSeconds = 0.005;
+
+// The timing a page is made with stays clear of the borders between what a pager, and the decoder,
+// take for a call's tone, a group call's tone, a call's gap and two pages run together, by more
+// than a tone's length is measured off, so that every page made decodes as sent.
+constexpr double kShortestCallToneMade = 0.4;
+constexpr double kLongestCallToneMade = 4.5;
+constexpr double kShortestGroupToneMade = 5.0;
+constexpr double kLongestGapMade = 1.25;
+constexpr double kShortestPauseMade = 0.5;
+constexpr double kLongestMade = 60;
+static_assert(kShortestCallToneMade > kShortestCallTone && kLongestCallToneMade + 0.25 <= kLongestCallTone &&
+              kShortestGroupToneMade - 0.25 >= kLongestCallTone && kLongestGapMade + 0.25 <= kLongestGap &&
+              kShortestPauseMade - 0.25 >= kLongestDropout);
 
 // A stretch of the signal: a tone, or silence when `hz` is 0.
 struct Stretch {
@@ -75,11 +89,17 @@ Page PageOfGroupCall(const PagerImage& image, unsigned group) {
 
 std::optional<std::string> CheckPageTiming(const PageTiming& timing) {
     auto within = [](double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; };
-    if (!within(timing.tone1Seconds, 0.05, 60) || !within(timing.tone2Seconds, 0.05, 60) ||
-        !within(timing.groupSeconds, 0.05, 60))
-        return "a tone lasts from 0.05 to 60 seconds";
-    if (!within(timing.gapSeconds, 0, 60) || !within(timing.pauseSeconds, 0, 60))
-        return "a gap or pause lasts from 0 to 60 seconds";
+    if (!within(timing.tone1Seconds, kShortestCallToneMade, kLongestCallToneMade) ||
+        !within(timing.tone2Seconds, kShortestCallToneMade, kLongestCallToneMade))
+        return "a call's tone lasts from 0.4 to 4.5 seconds: a shorter one is not heard for sure, a longer one is taken "
+               "for a group call";
+    if (!within(timing.groupSeconds, kShortestGroupToneMade, kLongestMade))
+        return "a group call's tone lasts from 5 to 60 seconds: a pager takes a shorter one for a call's tone";
+    if (!within(timing.gapSeconds, 0, kLongestGapMade))
+        return "the gap between a call's tones lasts from 0 to 1.25 seconds: a pager waits no longer for tone 2";
+    if (!within(timing.pauseSeconds, kShortestPauseMade, kLongestMade))
+        return "the pause between stacked pages lasts from 0.5 to 60 seconds: a pager hears pages closer together as "
+               "one";
     if (!within(timing.levelDbfs, -60, 0)) return "the level lies from -60 to 0 dBFS";
     if (timing.rate < 8000 || timing.rate > 192000) return "the rate lies from 8000 to 192000 samples per second";
     return std::nullopt;

@@ -39,8 +39,9 @@ struct Page {
 Page PageOfCall(const PagerImage& image, unsigned call);
 Page PageOfGroupCall(const PagerImage& image, unsigned group);
 
-// What limits the timing: lengths 0.05..60 s, gaps and pauses 0..60 s, level -60..0 dBFS, rate
-// 8000..192000. Empty when the timing is sound, else the complaint.
+// What limits the timing: what a pager decodes as sent, so a call's tones 0.4..4.5 s, a group call's
+// tone 5..60 s, the gap in a call 0..1.25 s, the pause between pages 0.5..60 s; level -60..0 dBFS,
+// rate 8000..192000. Empty when the timing is sound, else the complaint.
 std::optional<std::string> CheckPageTiming(const PageTiming& timing);
 
 // What every tone of the pages must be: one the pager decodes (280.0..3500.0 Hz), and below half

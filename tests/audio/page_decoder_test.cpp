@@ -2,8 +2,12 @@
 // fleet each page alerts, inside and just outside their decoder bandwidth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <random>
+#include <string>
 
 #include "decoder_bandwidth.h"
 #include "image_offsets.h"
@@ -36,7 +40,8 @@ std::vector<float> Join(std::vector<float> a, const std::vector<float>& b) {
 
 // The radio path drops out for `seconds` from `from` on: the sound is cut, not faded.
 std::vector<float> WithDropout(std::vector<float> x, double from, double seconds, unsigned rate) {
-    std::fill_n(x.begin() + static_cast<std::ptrdiff_t>(SampleCount(from, rate)), SampleCount(seconds, rate), 0.0f);
+    const std::size_t first = std::min(x.size(), SampleCount(from, rate)), last = std::min(x.size(), SampleCount(from + seconds, rate));
+    std::fill(x.begin() + static_cast<std::ptrdiff_t>(first), x.begin() + static_cast<std::ptrdiff_t>(last), 0.0f);
     return x;
 }
 
@@ -45,6 +50,62 @@ struct Expected {
     double tone2;  // 0: a group call
     double start;
 };
+
+// The pages found are those expected, in order; a group tone lasts `groupSeconds`.
+void ExpectPages(const std::vector<HeardPage>& pages, const std::vector<Expected>& expected, double groupSeconds = 8.0) {
+    ASSERT_EQ(pages.size(), expected.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Expected& e = expected[i];
+        EXPECT_NEAR(pages[i].tone1.hz, e.tone1, 0.5);
+        EXPECT_NEAR(pages[i].tone1.startSeconds, e.start, 0.05);
+        EXPECT_EQ(pages[i].IsGroup(), e.tone2 == 0);
+        if (e.tone2 == 0) {
+            EXPECT_NEAR(pages[i].tone1.seconds, groupSeconds, 0.05);
+        } else {
+            ASSERT_TRUE(pages[i].tone2);
+            EXPECT_NEAR(pages[i].tone2->hz, e.tone2, 0.5);
+        }
+    }
+}
+
+// Sines summed at random frequencies and phases (fixed seed), each at `amplitude`: noise `widthHz`
+// wide around `centreHz` when the sines are many.
+std::vector<float> SumOfSines(std::vector<float> x, double centreHz, double widthHz, int sines, double amplitude, unsigned rate,
+                              unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> offset(-widthHz / 2, widthHz / 2), phase(0, 2 * std::numbers::pi);
+    for (int i = 0; i < sines; ++i) {
+        const double hz = centreHz + offset(random), start = phase(random);
+        for (std::size_t n = 0; n < x.size(); ++n)
+            x[n] += static_cast<float>(amplitude * std::sin(start + 2 * std::numbers::pi * hz * n / rate));
+    }
+    return x;
+}
+
+// A talker: a voice of moving pitch and its harmonics, in syllables with pauses (fixed seed), its
+// peak `belowDb` under full scale.
+std::vector<float> WithTalker(std::vector<float> x, double belowDb, unsigned rate, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double peak = std::pow(10.0, -belowDb / 20);
+    double phase = 0, pitch = 140, loudness = 0;
+    std::size_t syllableLeft = 0;
+    for (float& s : x) {
+        if (syllableLeft == 0) {
+            syllableLeft = static_cast<std::size_t>((0.08 + 0.3 * unit(random)) * rate);
+            loudness = unit(random) < 0.8 ? 0.4 + 0.6 * unit(random) : 0.0;
+            pitch = 90 + 170 * unit(random);
+        }
+        --syllableLeft;
+        pitch = std::clamp(pitch * (1 + 0.0008 * (unit(random) - 0.5)), 80.0, 300.0);
+        phase += pitch / rate;
+        phase -= std::floor(phase);
+        double voice = 0;
+        for (int h = 1; h <= 12; ++h) voice += std::sin(2 * std::numbers::pi * h * phase) / h;
+        s += static_cast<float>(peak * loudness * voice / 1.8);
+    }
+    return x;
+}
 
 TEST(PageDecoder, FindsThePagesOfMadeRecordings) {
     const unsigned rate = 48000;
@@ -98,20 +159,125 @@ TEST(PageDecoder, FindsThePagesOfMadeRecordings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<HeardPage> pages = DecodePages(c.recording, rate);
-        ASSERT_EQ(pages.size(), c.pages.size());
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            const Expected& e = c.pages[i];
-            EXPECT_NEAR(pages[i].tone1.hz, e.tone1, 0.5);
-            EXPECT_NEAR(pages[i].tone1.startSeconds, e.start, 0.05);
-            EXPECT_EQ(pages[i].IsGroup(), e.tone2 == 0);
-            if (e.tone2 == 0) {
-                EXPECT_NEAR(pages[i].tone1.seconds, 8.0, 0.05);
-            } else {
-                ASSERT_TRUE(pages[i].tone2);
-                EXPECT_NEAR(pages[i].tone2->hz, e.tone2, 0.5);
+        ExpectPages(DecodePages(c.recording, rate), c.pages);
+    }
+}
+
+// A pager decodes tone 2 against the tone just before it and never takes two equal tones for a
+// call; a tone resuming after a short fade is the same tone.
+TEST(PageDecoder, PairsTonesAsAPagerDecodes) {
+    const unsigned rate = 48000;
+    const Page call{"call 1", 6699, 7073, true}, group{"group", 10924, std::nullopt, true}, lone{"", 15000, std::nullopt, true};
+    auto made = [&](std::vector<Page> pages, PageTiming t = PageTiming{}) {
+        return Join(Join(Silence(0.5, rate), MakePageSignal(pages, t)), Silence(0.5, rate));
+    };
+    PageTiming longTone1;
+    longTone1.tone1Seconds = 2.0;
+    PageTiming blip;
+    blip.groupSeconds = 0.5;
+    struct Case {
+        const char* name;
+        std::vector<float> recording;
+        std::vector<Expected> pages;
+    } cases[] = {
+        {"group tone with a 0.1 s dropout", WithDropout(made({group}), 4.4, 0.1, rate), {{1092.4, 0, 0.5}}},
+        {"group tone with a 0.2 s dropout", WithDropout(made({group}), 4.4, 0.2, rate), {{1092.4, 0, 0.5}}},
+        {"call with a 0.15 s dropout in tone 1", WithDropout(made({call}, longTone1), 1.4, 0.15, rate), {{669.9, 707.3, 0.5}}},
+        {"lone tone just before a call", Join(Join(Silence(0.5, rate), MakePageSignal({lone}, blip)), made({call})),
+         {{669.9, 707.3, 1.5}}},
+        {"lone tone just after a call", Join(made({call}), MakePageSignal({lone}, blip)), {{669.9, 707.3, 0.5}}},
+        {"talker 6 dB under stacked calls and a group tone",
+         WithTalker(made({call, {"", 10069, 14590, true}, group}), 12, rate, 7),
+         {{669.9, 707.3, 0.5}, {1006.9, 1459.0, 5.5}, {1092.4, 0, 10.5}}},
+        {"talker alone", WithTalker(Silence(60, rate), 6, rate, 8), {}},
+        {"noise 20 Hz wide at 1 kHz", SumOfSines(Silence(60, rate), 1000, 20, 40, 0.02, rate, 9), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectPages(DecodePages(c.recording, rate), c.pages);
+    }
+}
+
+// A recording overdriven into clipping: the tones' own harmonics are no other sound.
+TEST(PageDecoder, FindsThePagesOfAClippedRecording) {
+    const unsigned rate = 48000;
+    PageTiming fullScale;
+    fullScale.levelDbfs = 0;
+    const std::vector<float> made = Join(
+        Join(Silence(0.5, rate), MakePageSignal({{"", 3490, 6009, true}, {"", 10069, 14590, true}, {"", 20000, std::nullopt, true}}, fullScale)),
+        Silence(0.5, rate));
+    for (const double overdriveDb : {3.0, 7.0, 12.0}) {
+        SCOPED_TRACE(overdriveDb);
+        std::vector<float> clipped = made;
+        for (float& s : clipped) s = std::clamp(s * static_cast<float>(std::pow(10.0, overdriveDb / 20)), -1.0f, 1.0f);
+        ExpectPages(DecodePages(clipped, rate), {{349.0, 600.9, 0.5}, {1006.9, 1459.0, 5.5}, {2000.0, 0, 10.5}});
+    }
+}
+
+// Every timing the page maker accepts decodes back as the pages sent: two calls and three group
+// calls stacked, the last group sent twice, each option swept over its range with the others at
+// their defaults; just outside the range the maker refuses.
+TEST(PageDecoder, PagesMadeWithAnyAcceptedTimingDecodeAsSent) {
+    const std::vector<Page> sent{{"call 1", 6699, 7073, true}, {"call 2", 10069, 14590, true},
+                                 {"group 1", 10924, std::nullopt, true}, {"group 2", 20000, std::nullopt, true},
+                                 {"group 2", 20000, std::nullopt, true}};
+    struct Sweep {
+        const char* option;
+        double PageTiming::*field;
+        std::vector<double> accepted;
+        std::vector<double> refused;
+    } sweeps[] = {
+        {"tone 1", &PageTiming::tone1Seconds, {0.4, 0.7, 1.5, 3.0, 4.5}, {0.35, 4.55}},
+        {"tone 2", &PageTiming::tone2Seconds, {0.4, 1.0, 3.0, 4.5}, {0.35, 4.55}},
+        {"group", &PageTiming::groupSeconds, {5.0, 6.0, 8.0, 60.0}, {4.95, 60.5}},
+        {"gap", &PageTiming::gapSeconds, {0.0, 0.3, 0.8, 1.25}, {-0.1, 1.3}},
+        {"pause", &PageTiming::pauseSeconds, {0.5, 1.0, 1.5, 4.0, 60.0}, {0.45}},
+    };
+    for (const Sweep& sweep : sweeps) {
+        for (const double value : sweep.accepted) {
+            SCOPED_TRACE(std::string(sweep.option) + " " + std::to_string(value));
+            PageTiming timing;
+            timing.*sweep.field = value;
+            ASSERT_FALSE(CheckPageTiming(timing));
+            std::vector<Expected> expected;
+            double at = 0;
+            for (const Page& page : sent) {
+                expected.push_back({page.tone1Tenths / 10.0, page.tone2Tenths.value_or(0) / 10.0, at});
+                at += (page.tone2Tenths ? timing.tone1Seconds + timing.gapSeconds + timing.tone2Seconds : timing.groupSeconds) +
+                      timing.pauseSeconds;
             }
+            ExpectPages(DecodePages(MakePageSignal(sent, timing), timing.rate), expected, timing.groupSeconds);
         }
+        for (const double value : sweep.refused) {
+            PageTiming timing;
+            timing.*sweep.field = value;
+            EXPECT_TRUE(CheckPageTiming(timing)) << sweep.option << " " << value;
+        }
+    }
+}
+
+// Samples that are no number are silence, and the level of the recording does not matter: a float
+// recording scaled far past full scale, or far below it, holds the same pages.
+TEST(PageDecoder, BrokenSamplesAndExtremeLevels) {
+    const unsigned rate = 48000;
+    const std::vector<float> made = Join(
+        Join(Silence(0.5, rate), MakePageSignal({{"", 3490, 6009, true}, {"", 20000, std::nullopt, true}}, {})), Silence(0.5, rate));
+    const std::vector<Expected> sent{{349.0, 600.9, 0.5}, {2000.0, 0, 5.5}};
+    auto scaled = [&](float gain) {
+        std::vector<float> x = made;
+        for (float& s : x) s *= gain;
+        return x;
+    };
+    std::vector<float> broken = made;
+    for (std::size_t n = 0; n < broken.size(); n += 997) broken[n] = std::numeric_limits<float>::quiet_NaN();
+    for (std::size_t n = 500; n < broken.size(); n += 1009) broken[n] = n % 2 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::vector<float> recording;
+    } cases[] = {{"NaN and infinite samples", broken}, {"scaled to 1e30", scaled(1e30f)}, {"scaled to 1e-30", scaled(1e-30f)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectPages(DecodePages(c.recording, rate), sent);
     }
 }
 
@@ -139,6 +305,15 @@ TEST(PageDecoder, StreamingInOddBlocksFindsWhatTheWholeRecordingHolds) {
     ASSERT_EQ(whole.size(), 2u);
     ASSERT_EQ(streamed.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) EXPECT_DOUBLE_EQ(streamed[i].tone2->hz, whole[i].tone2->hz);
+}
+
+TEST(PageDecoder, APageIsTakenOnceTheSilenceAfterItRulesOutMore) {
+    PageDecoder decoder(48000);
+    decoder.Feed(MakePageSignal({{"", 5000, 7000, true}}, {}));
+    decoder.Feed(Silence(1.0, 48000));
+    EXPECT_TRUE(decoder.TakePages().empty());  // tone 2 could still be the first of another call
+    decoder.Feed(Silence(1.0, 48000));
+    EXPECT_EQ(decoder.TakePages().size(), 1u);
 }
 
 PagerImage UnitWithCall(std::uint16_t tone1, std::uint16_t tone2, std::uint8_t bandwidthItem) {
