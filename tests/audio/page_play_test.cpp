@@ -16,10 +16,12 @@ TEST(PagePlay, APlayedPageComesOutOfTheSoundOutputAsMade) {
     if (!server.Running()) GTEST_SKIP() << "a PulseAudio server with a null sink cannot run here";
     const std::string cli = ZR250PRO_CLI, base = (dir / "base.tbl").string(), recording = (dir / "heard.wav").string();
     ASSERT_EQ(server.Run(cli + " default -o " + base), 0);
+    // An idle null sink starts only with the first samples and swallows up to a quarter second of
+    // them, more on a loaded machine: tone 1 is long enough that what is left still makes a call.
     ASSERT_EQ(server.Run("parec -d " + std::string(testing::SoundServer::kSink) +
                          ".monitor --rate=48000 --channels=1 --format=s16le --file-format=wav " + recording +
                          " & recorder=$!; sleep 0.3; " + cli + " page " + base +
-                         " --call 1 --tone1-seconds 0.6 --tone2-seconds 1.2 --play; played=$?; "
+                         " --call 1 --tone1-seconds 1.5 --tone2-seconds 1.2 --play; played=$?; "
                          "sleep 0.2; kill $recorder; wait $recorder; exit $played"),
               0);
 
