@@ -18,7 +18,8 @@ SeatedPager LookBehindBoard(CommPort& port, const PortNameTable& ports, const Fl
     if (!seated.Present() || !log.MayHold(GetWord16(held, kChecksumOffset))) return seated;
     constexpr auto kHalf = static_cast<std::uint8_t>(kImageSize / 2);
     for (std::uint16_t address = 0; address < kImageSize; address += kHalf) {
-        seated.result = PeekPagerMemory(context, address, kHalf);
+        // A pager pulled during the read is a pager gone: no Read's 3 s for it.
+        seated.result = GlancePagerMemory(context, address, kHalf);
         if (!seated.Present()) return seated;
     }
     if (const auto found = log.byImage.find(ImageIdentity(held)); found != log.byImage.end())
