@@ -81,7 +81,7 @@ TEST(FleetSimulator, APagerPulledDuringTheLookIsToldGoneAtOnce) {
     const PagerImage held = sim::WrittenDefaultImage();
     const auto beforeAWrite = timed([&](TCommPort& line, const PortNameTable& ports, testing::RecordingView& view) {
         FleetLog log;
-        log.Add({"P-01", "t1", ImageIdentity(held)}, GetWord16(held, kChecksumOffset));
+        log.Add({"P-01", "t1", ImageIdentity(held), GetWord16(held, kChecksumOffset)});
         EXPECT_EQ(LookBehindBoard(line, ports, log, view).result, PeekResult::NoPager);
     });
     EXPECT_LT(beforeAWrite, std::chrono::milliseconds(1000));
