@@ -532,9 +532,10 @@ UnitStep FleetDialog::AskToConnect(const UnitImage& unit, std::size_t number, st
 
 // Writing one unit into another unit's pager takes its own deliberate act: Return and a second
 // click on Go On's place (greyed now) do not write; Skip Unit has the keyboard, and the write is the
-// button beside Stop, by click or Alt+Y once the question has been in sight a moment.
+// button beside Stop, by a click or Alt+Y once the question has been in sight a moment.
 UnitStep FleetDialog::AskToWriteOver(const UnitImage& unit, const LoggedWrite& held) {
-    btnWriteOver_->setText(QString("Write %1 Into It An&yway").arg(ToQString(unit.name)));
+    // The question line names the units; the caption stays short whatever a unit's name holds.
+    btnWriteOver_->setToolTip(QString("Write unit %1 into this pager").arg(ToQString(unit.name)));
     btnWriteOver_->show();
     writeOverAsked_.start();
     const UnitStep step =

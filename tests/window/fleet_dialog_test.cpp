@@ -250,7 +250,7 @@ void FleetDialogTest::anotherUnitsPagerIsWrittenOnlyByItsOwnButton() {
     QStringList shown;  // how the question stood, and whether it was still asked before Return
     whenAsked([&] {
         asked = Child<QLabel>(dialog, "lblStep")->text();
-        shown << writeOver->text() << QString::number(goOn->isEnabled()) << QString::number(goOn->isDefault())
+        shown << writeOver->text() << writeOver->toolTip() << QString::number(goOn->isEnabled()) << QString::number(goOn->isDefault())
               << QString::number(skip->isDefault()) << QApplication::focusWidget()->objectName();
         QTest::mouseDClick(goOn, Qt::LeftButton);
         QTest::mouseClick(goOn, Qt::LeftButton);
@@ -265,7 +265,7 @@ void FleetDialogTest::anotherUnitsPagerIsWrittenOnlyByItsOwnButton() {
         Technician technician(dialog, [](const QString&, int) {});
         QTest::mouseClick(Child<QPushButton>(dialog, "btnWriteAll"), Qt::LeftButton);
     }
-    QCOMPARE(shown, QStringList({"Write P-02 Into It An&yway", "0", "0", "1", "btnSkip", "1", "btnSkip"}));
+    QCOMPARE(shown, QStringList({"Write Into It An&yway", "Write unit P-02 into this pager", "0", "0", "1", "btnSkip", "1", "btnSkip"}));
     QVERIFY2(asked.startsWith("The pager behind the board holds unit P-01's image, written "), qPrintable(asked));
     QCOMPARE(Child<QLabel>(dialog, "lblStep")->text(), QString("1 written, 0 already written, 0 failed, 1 skipped"));
     QCOMPARE(heldTone(), 3490);
