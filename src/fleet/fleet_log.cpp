@@ -54,13 +54,15 @@ bool WrittenWithImage(const LoggedWrite& write, const PagerImage& unitImage) {
     return !write.identity.empty() && write.identity == ImageIdentity(SentImage(unitImage));
 }
 
-void FleetLog::Add(const LoggedWrite& write, std::optional<std::uint16_t> checksum) {
+void FleetLog::Add(const LoggedWrite& write) {
+    writes.push_back(write);
+    if (write.checksum) checksums_.insert(*write.checksum);
+    if (write.identity.empty()) return;  // known by its checksum alone
     written[write.unit] = write;
-    byImage[write.identity] = write;
-    if (checksum)
-        writtenChecksums_.insert(*checksum);
+    if (write.checksum)
+        namedChecksums_.insert(*write.checksum);
     else
-        allChecksumsKnown_ = false;
+        namedChecksumUnknown_ = true;
 }
 
 std::variant<FleetLog, TableError> ReadFleetLog(const std::filesystem::path& log) {
@@ -90,9 +92,10 @@ std::variant<FleetLog, TableError> ReadFleetLog(const std::filesystem::path& log
                                                     std::to_string(columns)};
         // A later line of the same unit replaces an earlier one: a unit written again since counts
         // with its newest image, one that failed since counts as not written.
-        if (read.oldForm) continue;
-        if (cells[kOutcomeCell] == kWrittenOutcome && !cells[kImageCell].empty())
-            read.Add({cells[kUnitCell], cells[kTimeCell], cells[kImageCell]}, ChecksumOfCell(cells[kChecksumCell]));
+        // A line without an image (an older log's) still tells by its checksum whose pager may hold it.
+        const std::string identity = read.oldForm ? std::string() : cells[kImageCell];
+        if (cells[kOutcomeCell] == kWrittenOutcome)
+            read.Add({cells[kUnitCell], cells[kTimeCell], identity, ChecksumOfCell(cells[kChecksumCell])});
         else if (cells[kOutcomeCell] == kFailedOutcome || cells[kOutcomeCell] == kNoPagerOutcome)
             read.Forget(cells[kUnitCell]);
     }

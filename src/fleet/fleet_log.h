@@ -40,7 +40,10 @@ std::string SentChecksum(const PagerImage& image);
 struct LoggedWrite {
     std::string unit;
     std::string time;
-    std::string identity;
+    std::string identity;  // empty on the lines of a log older than its image column
+    std::optional<std::uint16_t> checksum;  // the checksum word of the image sent, when the line tells it
+
+    bool operator==(const LoggedWrite&) const = default;
 };
 
 // The log's last line as a power cut left it: without its line end, maybe inside a quoted cell and
@@ -53,28 +56,33 @@ struct CutLogLine {
 };
 
 struct FleetLog {
-    // Each unit whose last line says written, with that line.
+    // Each unit whose last line says written with a named image, with that line.
     std::map<std::string, LoggedWrite> written;
-    // Each image identity ever logged as written, with the last unit written with it: the unit whose
-    // pager holds that image.
-    std::map<std::string, LoggedWrite> byImage;
+    // Every line that says written, oldest first: which unit each image was written for, and so
+    // whose pager a pager holding it may be. A unit written again or failed since keeps its lines
+    // here: a pager written with its earlier image is still its own.
+    std::vector<LoggedWrite> writes;
     // The log has no image column: no unit in it is known written with today's image.
     bool oldForm = false;
     std::optional<CutLogLine> cutLine;
 
-    // Records a unit written now, with the checksum word its image carries (nothing when unknown).
-    void Add(const LoggedWrite& write, std::optional<std::uint16_t> checksum);
+    // Records a unit written now.
+    void Add(const LoggedWrite& write);
     // False when no image the log records as written carries this checksum word: a pager whose two
     // checksum bytes say so holds none of them, and its whole memory need not be read.
-    bool MayHold(std::uint16_t checksum) const {
-        return !allChecksumsKnown_ || writtenChecksums_.contains(checksum);
+    bool MayHold(std::uint16_t checksum) const { return namedChecksumUnknown_ || checksums_.contains(checksum); }
+    // Whether an image the log names may carry this checksum word: then only the pager's whole
+    // memory tells whether it holds it.
+    bool NamesImageWith(std::uint16_t checksum) const {
+        return namedChecksumUnknown_ || namedChecksums_.contains(checksum);
     }
     // Records a unit whose Write failed: it counts as not written.
     void Forget(const std::string& unit) { written.erase(unit); }
 
 private:
-    std::set<std::uint16_t> writtenChecksums_;
-    bool allChecksumsKnown_ = true;
+    std::set<std::uint16_t> checksums_;
+    std::set<std::uint16_t> namedChecksums_;
+    bool namedChecksumUnknown_ = false;
 };
 
 // Whether a unit the log records as written was written with the image the roster builds for it

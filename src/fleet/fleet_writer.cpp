@@ -121,6 +121,8 @@ public:
             summary_.logError = TableError{0, 0, "cannot be written"};
             return summary_;
         }
+        // A resumed run may find the pager of the last unit written still behind the board.
+        if (!log_.writes.empty()) inHand_ = log_.writes.back();
         for (std::size_t i = 0; i < units_.size() && !summary_.stopped; ++i) {
             const UnitImage& unit = units_[i];
             const auto logged = log_.written.find(unit.name);
@@ -161,10 +163,12 @@ private:
             // A failed Write leaves its pager in hand: the next unit waits until it has gone.
             failedInHand_ = !ok;
             sawNoPager_ = false;
+            inHand_.reset();
             std::string message = view.lastMessage;
             std::optional<std::string> notKept;
             if (ok) {
-                log_.Add({unit.name, time, identity}, GetWord16(image, kChecksumOffset));
+                inHand_ = LoggedWrite{unit.name, time, identity, GetWord16(image, kChecksumOffset)};
+                log_.Add(*inHand_);
                 notKept = SaveSentImage(unit, image);
                 if (notKept) message += "; image not kept: " + *notKept;
             } else {
@@ -208,8 +212,24 @@ private:
         if (step != UnitStep::Go) return step;
         const SeatedPager seated = LookBehindBoard(port_, ports_, log_, frontEnd_.DeviceView());
         // Without a pager the Write itself tells what is missing.
-        if (!seated.holder || seated.holder->unit == unit.name) return UnitStep::Go;
-        return frontEnd_.AskToWriteOver(unit, *seated.holder);
+        if (const auto held = WrittenForAnother(seated, unit)) return frontEnd_.AskToWriteOver(unit, *held);
+        return UnitStep::Go;
+    }
+
+    // The Write whose pager is still in hand, when the seated pager holds its image: the unit written
+    // last (at a resumed run's start, the log's last), while no empty cradle was seen since.
+    std::optional<LoggedWrite> InHand(const SeatedPager& seated) const {
+        if (!inHand_ || sawNoPager_ || !seated.Holds(*inHand_)) return std::nullopt;
+        return inHand_;
+    }
+
+    // Another unit's Write the seated pager may hold, for the technician to judge: the pager still in
+    // hand; else, unless the log records it written as this very unit (its own pager, with an earlier
+    // image or before a correction swapped two rows), the last unit written with its image.
+    std::optional<LoggedWrite> WrittenForAnother(const SeatedPager& seated, const UnitImage& unit) const {
+        if (const auto held = InHand(seated)) return held->unit == unit.name ? std::nullopt : held;
+        if (seated.writtenWith.empty() || seated.WrittenAs(unit.name)) return std::nullopt;
+        return seated.writtenWith.back();
     }
 
     // The one Write of a unit: the window's Write, gates, repair, seal, pieces and read-back; with
@@ -270,9 +290,10 @@ private:
         bool emptyCradle = false;  // the board answers, no pager does
     };
 
-    // Nothing when the pager behind the board may take the unit: it holds no other unit's image by
-    // the log (an earlier image of this very unit marks its own pager), and it is not the pager
-    // whose Write just failed, still in hand.
+    // Nothing when the pager behind the board may take the unit: it is neither the pager written last
+    // nor the one whose Write just failed, still in hand. Once the cradle was seen empty any pager is
+    // taken, one holding an image the log records too (a spare's, a pager of an earlier fleet): left
+    // waiting, such a pager would hold the fleet up for good.
     std::optional<NotTaken> WhyNotTaken(const UnitImage& unit, bool again) {
         const SeatedPager seated = LookBehindBoard(port_, ports_, log_, frontEnd_.DeviceView(), again);
         if (seated.result == PeekResult::NoBoard) {
@@ -284,9 +305,8 @@ private:
             return NotTaken{"no pager behind the board", true};
         }
         if (failedInHand_ && !sawNoPager_) return NotTaken{"the pager whose Write failed is still in hand"};
-        if (seated.holder && seated.holder->unit != unit.name)
-            return NotTaken{"the pager behind the board holds unit " + seated.holder->unit + "'s image, written " +
-                            seated.holder->time};
+        if (const auto held = InHand(seated); held && held->unit != unit.name)
+            return NotTaken{"the pager behind the board holds unit " + held->unit + "'s image, written " + held->time};
         return std::nullopt;
     }
 
@@ -298,7 +318,8 @@ private:
     FleetWriteSummary summary_;
     FleetLog log_;
     bool failedInHand_ = false;  // the last Write failed and its pager has not been seen to go
-    bool sawNoPager_ = false;
+    std::optional<LoggedWrite> inHand_;  // the last Write done, whose pager may still be seated
+    bool sawNoPager_ = false;  // an empty cradle (or no board) since the last Write
 };
 
 }  // namespace

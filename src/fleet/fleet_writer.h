@@ -58,8 +58,8 @@ struct FleetWriteOptions {
     std::string port;
     std::filesystem::path log;
     std::optional<std::filesystem::path> outDirectory;  // each unit's sent image as DIR/UNIT.tbl
-    // Instead of asking, wait until a pager is behind the board that holds no other unit's image by
-    // the log and is not the one whose Write just failed (no pager was there in between).
+    // Instead of asking, wait until a pager is behind the board that is neither the one written last
+    // nor the one whose Write just failed, still in hand (no pager was there in between).
     bool waitForPagers = false;
     // Each Write reads the pager first and sends only the pieces it does not hold yet.
     bool changedOnly = false;

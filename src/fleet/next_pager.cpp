@@ -58,7 +58,8 @@ std::optional<std::string> NextPagerWait::WhyNotTaken() {
     if (!last_) return "the pager whose read failed is still behind the board";
     if (GetWord16(seen, kChecksumOffset) != GetWord16(*last_, kChecksumOffset)) return std::nullopt;
     for (std::uint16_t address = 0; address < kImageSize; address += kImageSize / 2)
-        if (const auto why = Absence(PeekPagerMemory(context, address, kImageSize / 2))) return why;
+        // A pager pulled during the read is a pager gone: no Read's 3 s for it.
+        if (const auto why = Absence(GlancePagerMemory(context, address, kImageSize / 2))) return why;
     if (!SameAsSent(*last_, seen)) return std::nullopt;
     return "the pager behind the board is the one just read";
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -217,6 +218,12 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     btnSkip_->setObjectName(QStringLiteral("btnSkip"));
     btnStop_ = new QPushButton(QStringLiteral("S&top"), this);
     btnStop_->setObjectName(QStringLiteral("btnStop"));
+    // Shown only while a pager holding another unit's image is asked about, away from Go On.
+    btnWriteOver_ = new QPushButton(QStringLiteral("Write Into It An&yway"), this);
+    btnWriteOver_->setObjectName(QStringLiteral("btnWriteOver"));
+    btnWriteOver_->hide();
+    btnWriteOver_->installEventFilter(this);
+    btnWriteOver_->setFocusPolicy(Qt::TabFocus);  // a click on it leaves Return with Skip Unit
     lblStatus_ = new QLabel(this);
     lblStatus_->setObjectName(QStringLiteral("lblFleetStatus"));
     pbPager_ = new QProgressBar(this);
@@ -226,6 +233,7 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     stepRow->addWidget(btnGoOn_);
     stepRow->addWidget(btnSkip_);
     stepRow->addWidget(btnStop_);
+    stepRow->addWidget(btnWriteOver_);
     pbFleet_ = new QProgressBar(this);
     pbFleet_->setObjectName(QStringLiteral("pbFleet"));
     pbFleet_->setRange(0, 1);
@@ -276,6 +284,9 @@ void FleetDialog::BuildControls(const std::filesystem::path& startDirectory) {
     connect(btnClose_, &QPushButton::clicked, this, &FleetDialog::reject);
     connect(btnGoOn_, &QPushButton::clicked, this, [this] { Answer(UnitStep::Go); });
     connect(btnSkip_, &QPushButton::clicked, this, [this] { Answer(UnitStep::Skip); });
+    connect(btnWriteOver_, &QPushButton::clicked, this, [this] {
+        if (WriteOverHeard()) Answer(UnitStep::Go);
+    });
     connect(btnStop_, &QPushButton::clicked, this, [this] {
         stopRequested_ = true;
         lblStep_->setText(QStringLiteral("Stopping (a Write or Read under way is finished first) ..."));
@@ -424,6 +435,7 @@ void FleetDialog::EndRun() {
     writing_ = false;
     stepView_->now.clear();
     for (QPushButton* step : {btnGoOn_, btnSkip_, btnStop_}) step->setEnabled(false);
+    btnWriteOver_->hide();
     SetEditing(true);
     pbPager_->setValue(0);
 }
@@ -439,13 +451,18 @@ void FleetDialog::SetEditing(bool enabled) {
 }
 
 // Waits in the event loop until the technician answers with one of the step buttons (or Stop).
+// Without a Go On caption Go On stays greyed and Skip Unit is the answer Return gives.
 UnitStep FleetDialog::AskStep(const QString& text, const QString& goOnCaption, bool skippable) {
     lblStep_->setText(text);
-    btnGoOn_->setText(goOnCaption);
+    const bool goesOn = !goOnCaption.isEmpty();
+    if (goesOn) btnGoOn_->setText(goOnCaption);
     for (QPushButton* step : {btnGoOn_, btnSkip_, btnStop_}) step->setEnabled(true);
     btnSkip_->setEnabled(skippable);
-    btnGoOn_->setDefault(true);
-    btnGoOn_->setFocus();
+    QPushButton* byReturn = goesOn ? btnGoOn_ : btnSkip_;
+    (goesOn ? btnSkip_ : btnGoOn_)->setDefault(false);
+    byReturn->setDefault(true);
+    byReturn->setFocus();
+    btnGoOn_->setEnabled(goesOn);
     answer_.reset();
     if (!stopRequested_) {
         QEventLoop loop;
@@ -458,6 +475,27 @@ UnitStep FleetDialog::AskStep(const QString& text, const QString& goOnCaption, b
     const UnitStep step = stopRequested_ ? UnitStep::Stop : answer_.value_or(UnitStep::Stop);
     if (step == UnitStep::Go) lblStep_->setText(stepView_->now);
     return step;
+}
+
+bool FleetDialog::WriteOverHeard() const {
+    return btnWriteOver_->isVisible() && writeOverAsked_.isValid() && writeOverAsked_.elapsed() >= kWriteOverDeafMs;
+}
+
+// A press on Write Into It Anyway before the question has been in sight a moment was meant for
+// what stood there before, or typed ahead: it is dropped, whether a click, a key or its letter.
+bool FleetDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == btnWriteOver_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+            if (!WriteOverHeard()) return true;
+            break;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FleetDialog::Answer(UnitStep step) {
@@ -492,10 +530,21 @@ UnitStep FleetDialog::AskToConnect(const UnitImage& unit, std::size_t number, st
                    QStringLiteral("Go O&n"));
 }
 
+// Writing one unit into another unit's pager takes its own deliberate act: Return and a second
+// click on Go On's place (greyed now) do not write; Skip Unit has the keyboard, and the write is the
+// button beside Stop, by a click or Alt+Y once the question has been in sight a moment.
 UnitStep FleetDialog::AskToWriteOver(const UnitImage& unit, const LoggedWrite& held) {
-    return AskStep(QString("The pager behind the board holds unit %1's image, written %2. Write unit %3 into it?")
-                       .arg(ToQString(held.unit), ToQString(held.time), ToQString(unit.name)),
-                   QString("Write %1 I&nto It").arg(ToQString(unit.name)));
+    // The question line names the units; the caption stays short whatever a unit's name holds.
+    btnWriteOver_->setToolTip(QString("Write unit %1 into this pager").arg(ToQString(unit.name)));
+    btnWriteOver_->show();
+    writeOverAsked_.start();
+    const UnitStep step =
+        AskStep(QString("The pager behind the board holds unit %1's image, written %2. Write unit %3 into it?")
+                    .arg(ToQString(held.unit), ToQString(held.time), ToQString(unit.name)),
+                QString());
+    btnWriteOver_->hide();
+    writeOverAsked_.invalidate();
+    return step;
 }
 
 void FleetDialog::ShowWaiting(const UnitImage& unit, std::string_view why) {

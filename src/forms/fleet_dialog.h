@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +47,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
@@ -81,6 +83,9 @@ private:
     void SetEditing(bool enabled);
     UnitStep AskStep(const QString& text, const QString& goOnCaption, bool skippable = true);
     void Answer(UnitStep step);
+    // True once the write-over question has been in sight long enough for a press to be meant for it.
+    bool WriteOverHeard() const;
+    static constexpr qint64 kWriteOverDeafMs = 500;
 
     DeviceOperationView& DeviceView() override;
     UnitStep AskToConnect(const UnitImage& unit, std::size_t number, std::size_t count) override;
@@ -120,6 +125,8 @@ private:
     QPushButton* btnGoOn_ = nullptr;
     QPushButton* btnSkip_ = nullptr;
     QPushButton* btnStop_ = nullptr;
+    QPushButton* btnWriteOver_ = nullptr;
+    QElapsedTimer writeOverAsked_;
     QLabel* lblStatus_ = nullptr;
     QProgressBar* pbPager_ = nullptr;
     QProgressBar* pbFleet_ = nullptr;

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     faults->add_option("--nak-write", options.negativeAcknowledgeAt, "Negative acknowledge on write N");
     faults->add_option("--drop", options.dropAt, "No reply to request N");
     faults->add_option("--hang-up", options.hangUpAt, "Hang the line up at request N, then end");
+    faults->add_option("--pull-at", options.pullAt, "Pull the pager at request N, which goes unanswered; the next one after the swap gap");
     faults->add_option("--garbage", options.garbageAt, "Noise bytes before the reply to request N");
     try {
         app.parse(argc, argv);

@@ -293,6 +293,7 @@ bool PagerSimulator::HandleFrame(const std::vector<std::uint8_t>& frame) {
         return false;
     }
     if (options_.silent || requestNumber == options_.dropAt) return true;
+    if (requestNumber == options_.pullAt && ConnectedPager() != 0) Disconnect(ConnectedPager());
     const auto reply = Reply(frame, requestNumber);
     if (reply.empty()) return true;
     const Clock::time_point start = options_.pace != 0 ? std::max(lineArrival_, Clock::now()) : Clock::now();

@@ -62,6 +62,9 @@ struct SimulatorOptions {
     unsigned negativeAcknowledgeAt = 0;    // this write is answered with a negative acknowledge
     unsigned dropAt = 0;                   // this request gets no reply
     unsigned hangUpAt = 0;                 // the line hangs up when this request arrives
+    // The pager is pulled when this request arrives, which it therefore leaves unanswered; the next
+    // one is seated after the swap gap.
+    unsigned pullAt = 0;
     unsigned garbageAt = 0;                // noise bytes go out before the reply to this request
 };
 

@@ -27,9 +27,11 @@ TEST(FleetLog, EachUnitCountsByItsLastLineAndEveryWrittenImageNamesItsUnit) {
     ASSERT_EQ(read.written.size(), 2u);
     EXPECT_EQ(read.written.at("A").identity, "aa2");
     EXPECT_EQ(read.written.at("C").time, "t5");
-    // A pager holding A's first image is A's pager all the same.
-    for (const auto& [identity, unit] : {std::pair{"aaa", "A"}, {"aa2", "A"}, {"bbb", "B"}, {"ccc", "C"}})
-        EXPECT_EQ(read.byImage.at(identity).unit, unit) << identity;
+    // Every Write stays in the history, failed ones since included: a pager holding A's first image
+    // is A's pager all the same.
+    std::vector<std::string> history;
+    for (const auto& write : read.writes) history.push_back(write.unit + ":" + write.identity);
+    EXPECT_EQ(history, (std::vector<std::string>{"A:aaa", "B:bbb", "C:ccc", "A:aa2", "E:eee"}));
     // A pager's two checksum bytes tell at once that it holds none of the images written.
     for (const std::uint16_t checksum : {0x0001, 0x0003, 0x0004, 0x0005}) EXPECT_TRUE(read.MayHold(checksum));
     EXPECT_FALSE(read.MayHold(0x0006));
@@ -79,7 +81,7 @@ TEST(FleetLog, ALastLineCutByAPowerCutIsIgnoredOnceAndTheNextLineStartsOnItsOwn)
         ASSERT_TRUE(cutOff.cutLine) << cut;
         EXPECT_EQ(cutOff.cutLine->line, 3u) << cut;
         EXPECT_EQ(cutOff.written.size(), 1u) << cut << ": the cut line's Write is not known to have been done";
-        EXPECT_FALSE(cutOff.byImage.contains("bbb")) << cut;
+        EXPECT_EQ(cutOff.writes.size(), 1u) << cut;
 
         ASSERT_FALSE(EndCutLine(log, *cutOff.cutLine));
         ASSERT_TRUE(AppendLogLine(log, {"t3", "C", "p", "5.10", "written", "Write Sucess !", "0003", "32", "ccc"}));

@@ -6,6 +6,10 @@
 #include <thread>
 
 #include "device_operations.h"
+#include "fleet_log.h"
+#include "image_identity.h"
+#include "next_pager.h"
+#include "seated_pager.h"
 #include "pager_simulator.h"
 #include "recording_view.h"
 #include "temp_dir.h"
@@ -55,6 +59,39 @@ TEST(FleetSimulator, PagersTakeTurnsWithAMomentWithoutOne) {
     EXPECT_GE(std::chrono::steady_clock::now() - asked, options.swapGap);
 
     EXPECT_EQ(Peek((dir / "no-such-port").string()), PeekResult::NoBoard);
+}
+
+// After a Write the pager still seated holds a logged image, so the look reads its whole memory;
+// pulled during that read it is a pager gone, told at a glance's pace, not after a Read's 3 s. So
+// for the look before a unit is written and for the wait for the next pager to verify or read.
+TEST(FleetSimulator, APagerPulledDuringTheLookIsToldGoneAtOnce) {
+    const auto timed = [](const std::function<void(TCommPort&, const PortNameTable&, testing::RecordingView&)>& look) {
+        sim::SimulatorOptions options;
+        options.pagers = 2;
+        options.swapGap = std::chrono::milliseconds(100);
+        options.pullAt = 2;  // the glance at its checksum is answered, the read of its memory is not
+        sim::SimulatorThread fleet(options);
+        TCommPort line;
+        const PortNameTable ports{fleet.PortPath()};
+        testing::RecordingView view;
+        const auto start = std::chrono::steady_clock::now();
+        look(line, ports, view);
+        return std::chrono::steady_clock::now() - start;
+    };
+    const PagerImage held = sim::WrittenDefaultImage();
+    const auto beforeAWrite = timed([&](TCommPort& line, const PortNameTable& ports, testing::RecordingView& view) {
+        FleetLog log;
+        log.Add({"P-01", "t1", ImageIdentity(held), GetWord16(held, kChecksumOffset)});
+        EXPECT_EQ(LookBehindBoard(line, ports, log, view).result, PeekResult::NoPager);
+    });
+    EXPECT_LT(beforeAWrite, std::chrono::milliseconds(1000));
+    const auto beforeARead = timed([&](TCommPort& line, const PortNameTable& ports, testing::RecordingView& view) {
+        NextPagerWait wait(line, ports, view);
+        wait.Handled(held);
+        // Pulled, then the next pager seated: taken once it answers.
+        EXPECT_TRUE(wait.Wait([] { return false; }, [](std::string_view) {}));
+    });
+    EXPECT_LT(beforeARead, std::chrono::milliseconds(1500));
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 #include <fstream>
 
 #include "cli_run.h"
+#include "fleet_check.h"
+#include "fleet_log.h"
 #include "number_text.h"
 #include "pager_image.h"
 #include "roster.h"
 #include "spawned_programs.h"
+#include "table_files.h"
 
 namespace zr {
 namespace {
@@ -35,6 +38,25 @@ struct FleetWrite : ::testing::Test {
         std::vector<std::string> args{"roster", "write", "--port", port, base, roster, "--log", log, "--wait"};
         args.insert(args.end(), more.begin(), more.end());
         return Cli(args);
+    }
+
+    // A `--wait` run to its end, given up (and ended) when it has not ended within 20 s: its summary
+    // line, or nothing.
+    std::string WaitedRun(const std::string& port, std::vector<std::string> more = {}) {
+        std::vector<std::string> args{ZR250PRO_CLI, "roster", "write", "--port", port, base, roster, "--log", log,
+                                      "--wait"};
+        args.insert(args.end(), more.begin(), more.end());
+        int out = -1, err = -1;
+        const pid_t writer = testing::Spawn(args, out, err);
+        std::string printed;
+        const bool ended = testing::ReadUntil(out, printed, " skipped", 0, std::chrono::seconds(20));
+        ::kill(writer, ended ? SIGINT : SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        ::close(out);
+        ::close(err);
+        if (!ended) return {};
+        const auto summary = printed.rfind('\n', printed.size() - 2);
+        return printed.substr(summary == std::string::npos ? 0 : summary + 1);
     }
 
     // The log's lines after its header, each as unit, outcome and message.
@@ -419,6 +441,64 @@ TEST_F(FleetWrite, WaitNeverWritesIntoAPagerTheLogGivesAnotherUnitOrTheFailedOne
     EXPECT_EQ(Logged(simulator.link()), (std::vector<Line>{{"P-01", "written", "Write Sucess !"},
                                                            {"P-02", "written", "Write Sucess !"},
                                                            {"P-03", "failed", "Write Error !"}}));
+}
+
+// A log from before the image column names each unit's checksum alone: the pager still seated after
+// such a run (P-02's) is known by it, asked about, and waited for with --wait, never written over.
+TEST_F(FleetWrite, AnOldLogsPagerIsKnownByItsChecksum) {
+    const auto fleet = std::get<CheckedFleet>(CheckFleet(base, roster, ToneEntryMode::Standard));
+    const auto kept = dir / "p02.tbl";
+    ASSERT_FALSE(SaveTableFileAs(kept, SentImage(fleet.units[1].image)));
+    std::ofstream(log) << "time,unit,port,firmware,outcome,message,checksum,pieces\r\n"
+                       << "t1,P-01,p,5.10,written,Write Sucess !," << SentChecksum(fleet.units[0].image) << ",32\r\n"
+                       << "t2,P-02,p,5.10,written,Write Sucess !," << SentChecksum(fleet.units[1].image) << ",32\r\n";
+    Simulator simulator(dir, {"--table", kept.string()});
+    std::ofstream(dir / "answers") << "\nq\n";
+    testing::Cli("roster write --port " + simulator.link() + " " + base + " " + roster + " --log " + log + " < " +
+                 (dir / "answers").string() + " 2>" + (dir / "said").string() + "; exit $?");
+    const auto said = std::get<std::string>(ReadTextFile(dir / "said"));
+    EXPECT_NE(said.find("The pager behind the board holds unit P-02's image, written t2: w Enter writes unit P-01"),
+              std::string::npos)
+        << said;
+
+    int out = -1, err = -1;
+    const pid_t writer = testing::Spawn({ZR250PRO_CLI, "roster", "write", "--port", simulator.link(), base, roster,
+                                         "--log", log, "--wait"},
+                                        out, err);
+    std::string waited;
+    EXPECT_TRUE(testing::ReadUntil(
+        err, waited, "Waiting for the pager of unit P-01: the pager behind the board holds unit P-02's image, written t2"))
+        << waited;
+    ::kill(writer, SIGINT);
+    ::waitpid(writer, nullptr, 0);
+    ::close(out);
+    ::close(err);
+    const auto lines = std::get<std::string>(ReadTextFile(log));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << "no pager written: " << lines;
+}
+
+// Two units' tones swapped by a correction: P-02 is written with P-03's old image, and P-03's own
+// pager, holding that image too, is still P-03's: written, not waited on as P-02's.
+TEST_F(FleetWrite, RowsSwappedByACorrectionStillFindTheirOwnPagers) {
+    std::ofstream(roster) << "unit,call1.tone1,call1.tone2\nP-02,368.5,600.9\nP-03,389.0,600.9\n";
+    Simulator simulator(dir, {"--pagers", "2", "--auto-swap", "--swap-gap", "100"});
+    ASSERT_EQ(WaitedRun(simulator.link()), "2 written, 0 already written, 0 failed, 0 skipped\n");
+    std::ofstream(roster) << "unit,call1.tone1,call1.tone2\nP-02,389.0,600.9\nP-03,368.5,600.9\n";
+    EXPECT_EQ(WaitedRun(simulator.link()), "2 written, 0 already written, 0 failed, 0 skipped\n");
+    using Line = std::vector<std::string>;
+    EXPECT_EQ(Logged(simulator.link()), (std::vector<Line>{{"P-02", "written", "Write Sucess !"},
+                                                           {"P-03", "written", "Write Sucess !"},
+                                                           {"P-02", "written", "Write Sucess !"},
+                                                           {"P-03", "written", "Write Sucess !"}}));
+}
+
+// Fresh pagers hold the base's image, which a Spare row of empty cells is written with: once the
+// Spare's pager has left the cradle, the next pager holding that image is taken, not waited on.
+TEST_F(FleetWrite, APagerHoldingAWrittenUnitsImageIsKeptOffOnlyWhileInHand) {
+    std::ofstream(roster) << "unit,call1.tone1,call1.tone2\nSpare,,\nP-01,349.0,600.9\nP-02,368.5,600.9\n";
+    Simulator simulator(dir, {"--pagers", "3", "--auto-swap", "--swap-gap", "100"});
+    EXPECT_EQ(WaitedRun(simulator.link(), {"--accept-tone-plan"}),
+              "3 written, 0 already written, 0 failed, 0 skipped\n");
 }
 
 }  // namespace

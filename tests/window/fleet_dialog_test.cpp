@@ -129,6 +129,7 @@ private slots:
 
     void menuItemStandsJustAboveExit();
     void writesTwoUnitsIntoTheSimulatedFleet();
+    void anotherUnitsPagerIsWrittenOnlyByItsOwnButton();
     void tonePlanProblemsAreMarkedAndAskedAbout();
     void tonePlanChartMarksOverlappingBands();
     void exportSheetWritesTheSheetAsNamedAndNeverOverItsInputs();
@@ -215,6 +216,71 @@ void FleetDialogTest::tonePlanProblemsAreMarkedAndAskedAbout() {
     QVERIFY(units->item(0, 0)->background() != units->item(2, 0)->background());
     QCOMPARE(units->item(1, 0)->background(), units->item(0, 0)->background());
     QVERIFY(!std::filesystem::exists(files.Path("log.csv")));
+}
+
+// Asked to connect P-02, the technician leaves P-01's pager behind the board and clicks Go On twice
+// (or presses Return): the question that follows must not take the second click or Return as its
+// write. Skip Unit has the keyboard, Go On's place is dead, a click on the write button before the
+// question was in sight a moment is dropped; its own letter, later, writes.
+void FleetDialogTest::anotherUnitsPagerIsWrittenOnlyByItsOwnButton() {
+    zr::sim::SimulatorThread fleet(TwoPagers());
+    FleetFiles files("unit,call1.tone1,call1.tone2\nP-01,349.0,600.9\nP-02,368.5,600.9\n");
+    zr::TCommPort port;
+    zr::gui::FleetDialog dialog(port, fleet.PortPath(), files.Path(""));
+    files.FillIn(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* goOn = Child<QPushButton>(dialog, "btnGoOn");
+    auto* skip = Child<QPushButton>(dialog, "btnSkip");
+    auto* writeOver = Child<QPushButton>(dialog, "btnWriteOver");
+    QVERIFY(writeOver && !writeOver->isVisible());
+    const auto heldTone = [&] { return zr::GetWord16(fleet.simulator().Pagers()[0], 192); };
+
+    // When the question shows, `answer` acts on it once.
+    const auto whenAsked = [&](std::function<void()> answer) {
+        auto* watch = new QTimer(&dialog);
+        QObject::connect(watch, &QTimer::timeout, [watch, writeOver, answer] {
+            if (!writeOver->isVisible()) return;
+            watch->stop();
+            answer();
+        });
+        watch->start(10);
+    };
+    QString asked;
+    QStringList shown;  // how the question stood, and whether it was still asked before Return
+    whenAsked([&] {
+        asked = Child<QLabel>(dialog, "lblStep")->text();
+        shown << writeOver->text() << writeOver->toolTip() << QString::number(goOn->isEnabled()) << QString::number(goOn->isDefault())
+              << QString::number(skip->isDefault()) << QApplication::focusWidget()->objectName();
+        QTest::mouseDClick(goOn, Qt::LeftButton);
+        QTest::mouseClick(goOn, Qt::LeftButton);
+        QTest::mouseClick(writeOver, Qt::LeftButton);  // at once: not yet heard
+        QTest::keyClick(&dialog, Qt::Key_Y, Qt::AltModifier);
+        QTest::qWait(200);
+        shown << QString::number(writeOver->isVisible());
+        shown << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    {
+        Technician technician(dialog, [](const QString&, int) {});
+        QTest::mouseClick(Child<QPushButton>(dialog, "btnWriteAll"), Qt::LeftButton);
+    }
+    QCOMPARE(shown, QStringList({"Write Into It An&yway", "Write unit P-02 into this pager", "0", "0", "1", "btnSkip", "1", "btnSkip"}));
+    QVERIFY2(asked.startsWith("The pager behind the board holds unit P-01's image, written "), qPrintable(asked));
+    QCOMPARE(Child<QLabel>(dialog, "lblStep")->text(), QString("1 written, 0 already written, 0 failed, 1 skipped"));
+    QCOMPARE(heldTone(), 3490);
+    QVERIFY(!writeOver->isVisible());
+
+    // Run again: its letter, once the question has been in sight a moment, writes P-02 into it.
+    whenAsked([&] {
+        QTimer::singleShot(600, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Y, Qt::AltModifier); });
+    });
+    {
+        Technician technician(dialog, [](const QString&, int) {});
+        QTest::mouseClick(Child<QPushButton>(dialog, "btnWriteAll"), Qt::LeftButton);
+    }
+    QCOMPARE(Child<QLabel>(dialog, "lblStep")->text(), QString("1 written, 1 already written, 0 failed, 0 skipped"));
+    QCOMPARE(heldTone(), 3685);
 }
 
 // The chart of the checked roster paints the bands of a near-equal pair in the overlap colour,
