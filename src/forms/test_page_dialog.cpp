@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,13 @@ QString CallText(const Page& page) {
     text += QStringLiteral(" Hz");
     if (!page.switchedOn) text += QStringLiteral(" (switched off)");
     return text;
+}
+
+// The sound is written in the format its name's extension tells: a bare name takes the extension of
+// the format picked in the dialog, as a card's bare name becomes a PDF.
+QString WithSoundExtension(const QString& path, const QString& filter) {
+    if (!QFileInfo(path).suffix().isEmpty()) return path;
+    return path + (filter.contains(QStringLiteral("*.flac")) ? QStringLiteral(".flac") : QStringLiteral(".wav"));
 }
 
 }  // namespace
@@ -54,9 +62,10 @@ TestPageDialog::TestPageDialog(const PagerImage& image, QWidget* parent) : QDial
     connect(btnPlay_, &QPushButton::clicked, this, &TestPageDialog::PlayClick);
     connect(btnStop_, &QPushButton::clicked, this, &TestPageDialog::StopClick);
     connect(btnSave_, &QPushButton::clicked, this, [this] {
+        QString filter;
         const QString path = QFileDialog::getSaveFileName(this, tr("Save Test Page"), QString(),
-                                                          tr("WAV sound (*.wav);;FLAC sound (*.flac)"));
-        if (!path.isEmpty()) SaveTo(path);
+                                                          tr("WAV sound (*.wav);;FLAC sound (*.flac)"), &filter);
+        if (!path.isEmpty()) SaveTo(WithSoundExtension(path, filter));
     });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(&player_, &PagePlayer::Finished, this, &TestPageDialog::PlayingEnded);
