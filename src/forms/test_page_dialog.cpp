@@ -44,7 +44,9 @@ TestPageDialog::TestPageDialog(const PagerImage& image, QWidget* parent) : QDial
     btnStop_->setEnabled(false);
     btnSave_ = new QPushButton(tr("&Save As WAV..."), this);
     btnSave_->setObjectName(QStringLiteral("btnSave"));
-    auto* close = new QPushButton(tr("&Close"), this);
+    // "Call:" has C: each control its own letter, so Alt+letter never stops at the wrong one.
+    auto* close = new QPushButton(tr("C&lose"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
     lblStatus_ = new QLabel(tr("Tone 1 for 1 s, then tone 2 for 3 s; a group call's tone for 8 s."), this);
     lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     lblStatus_->setWordWrap(true);

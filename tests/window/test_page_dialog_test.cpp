@@ -31,6 +31,7 @@ private slots:
     void savedPageDecodesToTheCallAndTheUnitItAlerts();
     void playKeepsTheWindowServedStopEndsItAndAGoneServerIsTold();
     void aToneThePagerCannotDecodeIsNeitherPlayedNorSaved();
+    void everyControlHasItsOwnLetter();
     void saveAsGivesABareNameThePickedFormatsExtension_data();
     void saveAsGivesABareNameThePickedFormatsExtension();
 };
@@ -150,6 +151,26 @@ void TestPageDialogTest::aToneThePagerCannotDecodeIsNeitherPlayedNorSaved() {
         QVERIFY2(QString::fromStdString(message.text).contains("0.0 Hz lies outside 280.0..3500.0 Hz"),
                  message.text.c_str());
     }
+}
+
+// Alt+C reaches the Call box and Alt+L closes the page: no letter is shared, which would only
+// move the focus between the controls that share it.
+void TestPageDialogTest::everyControlHasItsOwnLetter() {
+    zr::gui::TestPageDialog page(ImageWithCall2());
+    QList<QKeySequence> letters;
+    for (const auto* control : page.findChildren<QWidget*>()) {
+        const QString text = control->property("text").toString();
+        const QKeySequence letter = QKeySequence::mnemonic(text);
+        if (letter.isEmpty()) continue;
+        QVERIFY2(!letters.contains(letter), qPrintable(text + " repeats a letter"));
+        letters << letter;
+    }
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QTest::keyClick(&page, Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(page, "cboCall"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(!page.isVisible());
 }
 
 void TestPageDialogTest::saveAsGivesABareNameThePickedFormatsExtension_data() {
