@@ -10,8 +10,10 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 
 #include "device_texts.h"
+#include "ending_signals.h"
 #include "holding_process.h"
 #include "pager_simulator.h"
 #include "window_harness.h"
@@ -61,6 +63,8 @@ private slots:
     void failuresAreReportedAndTheWindowGivenBack();
     void writeRefusedMidwayStopsAtOnce();
     void closingDuringATransferWaitsForItsEnd();
+    void anEndingSignalDuringAWriteWaitsForItsEnd_data();
+    void anEndingSignalDuringAWriteWaitsForItsEnd();
 };
 
 void DeviceMenuTest::startUpFindsTheBoard() {
@@ -285,6 +289,38 @@ void DeviceMenuTest::closingDuringATransferWaitsForItsEnd() {
     Press(started, Qt::Key_F3);
     QCOMPARE(messages.messages, (std::vector<zr::Message>{zr::ReadDoneMessage()}));
     QVERIFY(stayedOpen);
+    QTRY_VERIFY(!started.window().isVisible());
+}
+
+void DeviceMenuTest::anEndingSignalDuringAWriteWaitsForItsEnd_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl+C in the terminal") << SIGINT;
+    QTest::newRow("shutdown") << SIGTERM;
+    QTest::newRow("terminal closed") << SIGHUP;
+}
+
+// The signal comes while the Write is on a slow line: the Write ends whole, then the window closes.
+void DeviceMenuTest::anEndingSignalDuringAWriteWaitsForItsEnd() {
+    QFETCH(int, signal);
+    zr::sim::SimulatorOptions options;
+    options.byteGap = std::chrono::milliseconds(2);
+    zr::sim::SimulatorThread pager(options);
+    MessageRecorder messages;
+    StartedWindow started(pager.PortPath());
+    const zr::shell::EndingSignals endings;
+    messages.Clear();
+    started->Image()[200] ^= 0xFF;
+    zr::test::ClickMark(started.Find<QRadioButton>("RBtWrite"));
+    bool openAtSignal = false;
+    QTimer::singleShot(300, [&] {
+        std::raise(signal);
+        QTest::qWait(50);
+        openAtSignal = started.window().isVisible();
+    });
+    Press(started, Qt::Key_F4);
+    QVERIFY(openAtSignal);
+    QCOMPARE(messages.messages, (std::vector<zr::Message>{zr::WriteDoneMessage()}));
+    QVERIFY(pager.simulator().Memory() == started->Image());
     QTRY_VERIFY(!started.window().isVisible());
 }
 
