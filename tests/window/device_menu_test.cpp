@@ -169,9 +169,13 @@ void DeviceMenuTest::readWriteVerifyFromTheirKeys() {
     QCOMPARE(started.Find<QLineEdit>("edtVersion")->text(), QString("5.90"));
     CheckGivenBack(started, false, " Ready");
 
-    // Write (F4) in Write Mode: the sealed image lands in the pager.
+    // Write (F4) in Write Mode: the sealed image lands in the pager. The file Save writes stays
+    // named in the status bar throughout.
+    zr::test::FileDialogAnswers dialogs;
+    dialogs.choices.push_back(started.folder() / "site.tbl");
+    started.Find<QAction>("SaveAs1")->trigger();
+    QCOMPARE(started->FileNamePanel()->text(), QString("File Name:site.tbl"));
     messages.Clear();
-    started->FileNamePanel()->setText("File Name:site.tbl");
     started->Image()[83] = 12;
     zr::test::ClickMark(started.Find<QRadioButton>("RBtWrite"));
     Press(started, Qt::Key_F4);
@@ -180,7 +184,7 @@ void DeviceMenuTest::readWriteVerifyFromTheirKeys() {
     QCOMPARE(pager.simulator().Memory(), started->Image());
     QCOMPARE(int(started->Image()[83]), 12);
     QVERIFY(zr::HasValidChecksum(started->Image()));
-    QVERIFY(started->FileNamePanel()->text().isEmpty());
+    QCOMPARE(started->FileNamePanel()->text(), QString("File Name:site.tbl"));
     CheckGivenBack(started, true, "  Ready .....");
 
     // Verify (F2): equal, then one byte changed.
@@ -192,6 +196,7 @@ void DeviceMenuTest::readWriteVerifyFromTheirKeys() {
     // The error's details name the field that differs.
     QVERIFY(messages.messages.back().details.find("carrier_off_delay: window 13, pager 12") != std::string::npos);
     CheckGivenBack(started, true, " Ready");  // Write Mode: Write stays on
+    QCOMPARE(started->FileNamePanel()->text(), QString("File Name:site.tbl"));
 
     // Back in Modify Mode, Verify leaves Write off and F4 does nothing.
     messages.Clear();
