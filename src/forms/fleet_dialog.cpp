@@ -45,6 +45,8 @@ enum Column {
 const QColor kProblemColour(255, 214, 214);
 // A tone plan problem in a unit's row is cut to this many characters; the box below holds it whole.
 constexpr qsizetype kProblemCellChars = 160;
+// A unit's name on the step button takes at most the room of this many characters.
+constexpr int kUnitNameOnButtonChars = 24;
 
 // Each column as wide as its texts, Outcome as wide as a usual outcome, Check the rest.
 void SizeUnitColumns(QTableWidget& grid) {
@@ -492,9 +494,19 @@ UnitStep FleetDialog::AskToConnect(const UnitImage& unit, std::size_t number, st
 }
 
 UnitStep FleetDialog::AskToWriteOver(const UnitImage& unit, const LoggedWrite& held) {
-    return AskStep(QString("The pager behind the board holds unit %1's image, written %2. Write unit %3 into it?")
-                       .arg(ToQString(held.unit), ToQString(held.time), ToQString(unit.name)),
-                   QString("Write %1 I&nto It").arg(ToQString(unit.name)));
+    // The name is shown as written ("R&D 2" keeps its "&", which a button takes for its letter), and
+    // a long one shortened in the middle, so that the dialog stays within an 800-pixel-wide screen;
+    // the step line above and the button's tooltip hold it whole.
+    const QString name = ToQString(unit.name);
+    const QString shortened = btnGoOn_->fontMetrics().elidedText(
+        name, Qt::ElideMiddle, btnGoOn_->fontMetrics().averageCharWidth() * kUnitNameOnButtonChars);
+    btnGoOn_->setToolTip(name);
+    const UnitStep step =
+        AskStep(QString("The pager behind the board holds unit %1's image, written %2. Write unit %3 into it?")
+                    .arg(ToQString(held.unit), ToQString(held.time), name),
+                QString("Write %1 I&nto It").arg(QString(shortened).replace(QLatin1Char('&'), QLatin1String("&&"))));
+    btnGoOn_->setToolTip(QString());
+    return step;
 }
 
 void FleetDialog::ShowWaiting(const UnitImage& unit, std::string_view why) {

@@ -136,6 +136,8 @@ private slots:
     void readAllKeepsEveryPagerAndItsRoster();
     void fitsAnEightHundredBySixHundredScreen();
     void aLongPortPathGivesWayInTheMiddle();
+    void aUnitNameOnTheButtonIsShownAsWrittenAndFits_data();
+    void aUnitNameOnTheButtonIsShownAsWrittenAndFits();
     void keyboardReachesEveryControlAndTabLeavesTheTable();
 };
 
@@ -454,6 +456,45 @@ void FleetDialogTest::fitsAnEightHundredBySixHundredScreen() {
     auto* units = Child<QTableWidget>(dialog, "grdUnits");
     QVERIFY(units->columnViewportPosition(8) + units->columnWidth(8) <= units->viewport()->width());
     QVERIFY(units->item(1, 7)->toolTip().contains("P-01 call1 and P-02 call1 are the same individual call"));
+}
+
+void FleetDialogTest::aUnitNameOnTheButtonIsShownAsWrittenAndFits_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an ampersand") << "R&D 2" << "Write R&&D 2 I&nto It";
+    QTest::newRow("a long name") << "Engine Company 12 North Station Reserve Spare" << QString();
+}
+
+// Unit L7 written, then the next unit's Go On given with L7's pager still behind the board: the
+// button asking to write over it names the unit as written, and the dialog stays 800 pixels wide.
+void FleetDialogTest::aUnitNameOnTheButtonIsShownAsWrittenAndFits() {
+    QFETCH(QString, unit);
+    QFETCH(QString, shown);
+    zr::sim::SimulatorThread fleet;
+    const std::string roster = ("unit,call1.tone1\nL7,349.0\n" + unit + ",433.7\n").toStdString();
+    FleetFiles files(roster.c_str());
+    zr::TCommPort port;
+    zr::gui::FleetDialog dialog(port, fleet.PortPath(), files.Path(""));
+    files.FillIn(dialog);
+    dialog.show();
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnCheck"), Qt::LeftButton);
+    QString caption, tip;
+    int width = 0;
+    Technician technician(dialog, [&](const QString&, int step) {
+        if (step < 3) return;
+        auto* goOn = Child<QPushButton>(dialog, "btnGoOn");
+        caption = goOn->text();
+        tip = goOn->toolTip();
+        width = dialog.width();
+        Child<QPushButton>(dialog, "btnStop")->click();
+    });
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnWriteAll"), Qt::LeftButton);
+    QCOMPARE(technician.steps.size(), 3);
+    QVERIFY2(technician.steps[2].contains("Write unit " + unit + " into it?"), qPrintable(technician.steps[2]));
+    if (!shown.isEmpty()) QCOMPARE(caption, shown);
+    QVERIFY2(caption.startsWith("Write ") && caption.endsWith(" I&nto It"), qPrintable(caption));
+    QCOMPARE(tip, unit);
+    QVERIFY2(width <= 800, qPrintable(QString::number(width)));
 }
 
 // A port path of 200 characters: the dialog still fits 800 x 600 with every button in sight; the
