@@ -28,7 +28,6 @@ public:
         if (text != status_) std::cerr << text << std::endl;
         status_ = std::string(text);
     }
-    void ClearFileNamePanel() override {}
     void SetProgressRange(int) override {}
     void SetProgressPosition(int position) override { position_ = position; }
     int ProgressPosition() const override { return position_; }

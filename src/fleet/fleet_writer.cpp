@@ -40,7 +40,6 @@ public:
     explicit RecordedView(DeviceOperationView& shown) : shown_(shown) {}
 
     void SetStatusText(std::string_view text) override { shown_.SetStatusText(text); }
-    void ClearFileNamePanel() override { shown_.ClearFileNamePanel(); }
     void SetProgressRange(int maximum) override { shown_.SetProgressRange(maximum); }
     void SetProgressPosition(int position) override { shown_.SetProgressPosition(position); }
     int ProgressPosition() const override { return shown_.ProgressPosition(); }

@@ -156,7 +156,15 @@ void FieldEditors::FieldExited(QWidget* widget) {
         KeepTheFocus(edit);
         return;
     }
-    RunExit(edit, *binding);
+    const EditOutcome outcome = RunExit(edit, *binding);
+    // The page was turned away from the field (Ctrl+Tab): the focus cannot come back to correct the
+    // entry, so the refused entry gives way to the value the image holds, and what is shown is what
+    // a save or a write would send.
+    if (outcome == EditOutcome::Refused && !edit->isVisible()) {
+        ShowStoredValue(edit, *binding);
+        editing_.clear();
+        return;
+    }
     // A refused field took the focus back while it was still losing it, and its own focus-out then
     // hid its caret.
     if (IsFocusOfItsWindow(edit)) {
@@ -190,6 +198,15 @@ EditOutcome FieldEditors::RunExit(QLineEdit* edit, const EditBinding& binding) {
     else
         refused_.reset();
     return outcome;
+}
+
+// An empty field left shows the stored value again, without a message.
+void FieldEditors::ShowStoredValue(QLineEdit* edit, const EditBinding& binding) {
+    {
+        const QSignalBlocker blocker(edit);
+        edit->clear();
+    }
+    RunExit(edit, binding);
 }
 
 QLineEdit* FieldEditors::FocusedField() const {

@@ -82,6 +82,7 @@ private:
     void FieldEntered(QWidget* widget);
     void FieldExited(QWidget* widget);
     EditOutcome RunExit(QLineEdit* edit, const EditBinding& binding);
+    void ShowStoredValue(QLineEdit* edit, const EditBinding& binding);
     // The focused field of the window when it is one of the bound edits and takes entries.
     QLineEdit* FocusedField() const;
     void EnterWhereTheFocusWent(QLineEdit* left);

@@ -50,7 +50,16 @@ void MainWindow::Print1Click() {
         return;
     }
     // Laid out for the paper and orientation the technician picked.
-    zr::report::PrintCard(printer, zr::report::WindowCardSource(image_, cardOrigin_));
+    const auto source = zr::report::WindowCardSource(image_, cardOrigin_);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !file.empty()) {
+        // A file is written with the safety of a save: whole or not at all, and the reason told.
+        if (const auto failure = zr::report::SaveBytes(file, zr::report::CardPdf(source, printer.pageLayout())))
+            ShowMessageBox(zr::StopMessage("Cannot write " + file.string() + ": " + *failure));
+        return;
+    }
+    if (!zr::report::PrintCard(printer, source))
+        ShowMessageBox(zr::StopMessage("Cannot print the card: the printer " + printer.printerName().toStdString() +
+                                       " did not take it"));
 }
 
 void MainWindow::ExportCard1Click() {

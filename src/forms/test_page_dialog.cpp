@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +23,13 @@ QString CallText(const Page& page) {
     return text;
 }
 
+// The sound is written in the format its name's extension tells: a bare name takes the extension of
+// the format picked in the dialog, as a card's bare name becomes a PDF.
+QString WithSoundExtension(const QString& path, const QString& filter) {
+    if (!QFileInfo(path).suffix().isEmpty()) return path;
+    return path + (filter.contains(QStringLiteral("*.flac")) ? QStringLiteral(".flac") : QStringLiteral(".wav"));
+}
+
 }  // namespace
 
 TestPageDialog::TestPageDialog(const PagerImage& image, QWidget* parent) : QDialog(parent), image_(image) {
@@ -36,7 +44,9 @@ TestPageDialog::TestPageDialog(const PagerImage& image, QWidget* parent) : QDial
     btnStop_->setEnabled(false);
     btnSave_ = new QPushButton(tr("&Save As WAV..."), this);
     btnSave_->setObjectName(QStringLiteral("btnSave"));
-    auto* close = new QPushButton(tr("&Close"), this);
+    // "Call:" has C: each control its own letter, so Alt+letter never stops at the wrong one.
+    auto* close = new QPushButton(tr("C&lose"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
     lblStatus_ = new QLabel(tr("Tone 1 for 1 s, then tone 2 for 3 s; a group call's tone for 8 s."), this);
     lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     lblStatus_->setWordWrap(true);
@@ -54,9 +64,10 @@ TestPageDialog::TestPageDialog(const PagerImage& image, QWidget* parent) : QDial
     connect(btnPlay_, &QPushButton::clicked, this, &TestPageDialog::PlayClick);
     connect(btnStop_, &QPushButton::clicked, this, &TestPageDialog::StopClick);
     connect(btnSave_, &QPushButton::clicked, this, [this] {
+        QString filter;
         const QString path = QFileDialog::getSaveFileName(this, tr("Save Test Page"), QString(),
-                                                          tr("WAV sound (*.wav);;FLAC sound (*.flac)"));
-        if (!path.isEmpty()) SaveTo(path);
+                                                          tr("WAV sound (*.wav);;FLAC sound (*.flac)"), &filter);
+        if (!path.isEmpty()) SaveTo(WithSoundExtension(path, filter));
     });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(&player_, &PagePlayer::Finished, this, &TestPageDialog::PlayingEnded);

@@ -27,7 +27,6 @@ Control* Find(const MainWindow& window, const char* name) {
 
 void WindowDeviceView::SetStatusText(std::string_view text) { window_.StatusTextPanel()->setText(ToQString(text)); }
 
-void WindowDeviceView::ClearFileNamePanel() { window_.FileNamePanel()->clear(); }
 
 void WindowDeviceView::SetProgressRange(int maximum) {
     // Qt draws a range of 0..0 as a busy indicator; the pager's empty bar is an empty range of one.

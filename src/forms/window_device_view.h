@@ -14,7 +14,6 @@ public:
     explicit WindowDeviceView(MainWindow& window) : window_(window) {}
 
     void SetStatusText(std::string_view text) override;
-    void ClearFileNamePanel() override;
     void SetProgressRange(int maximum) override;
     void SetProgressPosition(int position) override;
     int ProgressPosition() const override;

@@ -55,7 +55,6 @@ Message PhaseErrorMessage(Phase phase) {
 bool OpenOperation(const DeviceContext& context, Phase operation) {
     DeviceOperationView& view = context.view;
     view.SetStatusText(kTestingStatus);
-    if (operation == Phase::Write) view.ClearFileNamePanel();
     view.SetWindowEnabled(false);
     const PortProbe probe = ProbeSelectedPort(context);
     if (!probe) {

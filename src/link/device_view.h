@@ -16,8 +16,6 @@ public:
 
     // The status text panel ("  Reading Now ......", " Ready", ...).
     virtual void SetStatusText(std::string_view text) = 0;
-    // The third status panel, which Write clears.
-    virtual void ClearFileNamePanel() = 0;
     // The progress bar PB1: range 0..maximum, and its position.
     virtual void SetProgressRange(int maximum) = 0;
     virtual void SetProgressPosition(int position) = 0;
@@ -53,7 +51,6 @@ public:
 class QuietView : public DeviceOperationView {
 public:
     void SetStatusText(std::string_view) override {}
-    void ClearFileNamePanel() override {}
     void SetProgressRange(int) override {}
     void SetProgressPosition(int) override {}
     int ProgressPosition() const override { return 0; }

@@ -413,9 +413,15 @@ QByteArray CardDocument(const CardSource& source, const PageSetup& setup, PageFo
                                      : PdfDocument(setup, 1, paint, QStringLiteral("ZR250Pro pager card"));
 }
 
-void PrintCard(QPagedPaintDevice& device, const CardSource& source) {
+bool PrintCard(QPagedPaintDevice& device, const CardSource& source) {
     const QSizeF page = device.pageLayout().fullRectPoints().size();
-    PaintPages(device, page, 1, [&](QPainter& painter, int) { PaintCard(painter, page, source); });
+    return PaintPages(device, page, 1, [&](QPainter& painter, int) { PaintCard(painter, page, source); });
+}
+
+QByteArray CardPdf(const CardSource& source, const QPageLayout& layout) {
+    const QSizeF page = layout.fullRectPoints().size();
+    return PdfDocument(
+        layout, 1, [&](QPainter& painter, int) { PaintCard(painter, page, source); }, QStringLiteral("ZR250Pro pager card"));
 }
 
 }  // namespace zr::report

@@ -66,7 +66,10 @@ void PaintCard(QPainter& painter, const QSizeF& page, const CardSource& source);
 QByteArray CardDocument(const CardSource& source, const PageSetup& setup, PageFormat format);
 
 // Prints the card on a full-page device (a printer, a PDF writer), laid out for its page and
-// orientation.
-void PrintCard(QPagedPaintDevice& device, const CardSource& source);
+// orientation; false when the device would not take it.
+[[nodiscard]] bool PrintCard(QPagedPaintDevice& device, const CardSource& source);
+
+// The card as one PDF page of the paper and orientation a printer was given ("Print to File").
+QByteArray CardPdf(const CardSource& source, const QPageLayout& layout);
 
 }  // namespace zr::report

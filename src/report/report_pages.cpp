@@ -103,25 +103,33 @@ std::vector<std::filesystem::path> LeftoverPages(const std::filesystem::path& pa
     return leftovers;
 }
 
-void PaintPages(QPagedPaintDevice& device, const QSizeF& page, int pages, const PagePainter& paint) {
-    QPainter painter(&device);
+bool PaintPages(QPagedPaintDevice& device, const QSizeF& page, int pages, const PagePainter& paint) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
     for (int index = 0; index < pages; ++index) {
         if (index > 0) device.newPage();
         PaintPage(painter, device, page, index, paint);
     }
+    return painter.end();
 }
 
 QByteArray PdfDocument(const PageSetup& setup, int pages, const PagePainter& paint, const QString& title) {
+    return PdfDocument(LayoutOf(setup), pages, paint, title);
+}
+
+QByteArray PdfDocument(QPageLayout layout, int pages, const PagePainter& paint, const QString& title) {
+    // The whole sheet is the page: what is drawn near its edges is placed by the painter, not the margins.
+    layout.setMode(QPageLayout::FullPageMode);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
-        writer.setPageLayout(LayoutOf(setup));
+        writer.setPageLayout(layout);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("ZR250Pro"));
-        PaintPages(writer, PagePoints(setup), pages, paint);
+        if (!PaintPages(writer, layout.fullRectPoints().size(), pages, paint)) return {};
     }
     return bytes;
 }

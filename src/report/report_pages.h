@@ -58,10 +58,13 @@ using PagePainter = std::function<void(QPainter& painter, int index)>;
 
 // Paints `pages` pages of `page` points onto a paged device whose paint area is the whole sheet (a
 // PDF writer without margins, a full-page printer).
-void PaintPages(QPagedPaintDevice& device, const QSizeF& page, int pages, const PagePainter& paint);
+// False when the device would not take the pages (a printer that cannot be opened).
+bool PaintPages(QPagedPaintDevice& device, const QSizeF& page, int pages, const PagePainter& paint);
 
 // The pages as one PDF document, and one page as a PNG image at `dpi`.
 QByteArray PdfDocument(const PageSetup& setup, int pages, const PagePainter& paint, const QString& title);
+// The same on any paper and orientation (a printer's), nothing when it could not be drawn.
+QByteArray PdfDocument(QPageLayout layout, int pages, const PagePainter& paint, const QString& title);
 QByteArray PngPage(const PageSetup& setup, int index, const PagePainter& paint, int dpi = 150);
 
 // Writes the bytes with the safety of a save; the reason when they could not be written.

@@ -6,6 +6,7 @@
 #include "application.h"
 #include "command_line.h"
 #include "comm_port.h"
+#include "ending_signals.h"
 #include "link_trace.h"
 #include "single_instance.h"
 #include "main_window.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     MainWindow window(*port);
     QObject::connect(&instance, &zr::shell::SingleInstance::activationRequested, &window,
                      [&window] { zr::shell::BringToFront(&window); });
+    // Ctrl+C in the terminal is Exit: a Write on the line is not cut off halfway.
+    const zr::shell::EndingSignals endings;
     window.show();
     return application->exec();
 }

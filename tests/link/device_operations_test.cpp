@@ -126,7 +126,6 @@ TEST_F(DeviceOperations, WriteSealsSendsThirtyTwoPiecesAndReadsBack) {
     EXPECT_EQ(view.statuses,
               (std::vector<std::string>{std::string(kTestingStatus), std::string(kWritingStatus),
                                         std::string(kVerifyingStatus), std::string(kWriteReadyStatus)}));
-    EXPECT_EQ(view.fileNameClears, 1);
     EXPECT_EQ(view.menu, (MenuState{true, true, true}));
     std::vector expectedRequests{kPresence, kVersion, kTag};
     for (std::uint16_t address = 0; address < 256; address += 8) expectedRequests.push_back({51, 'S', address, 8});

@@ -68,6 +68,7 @@ private slots:
     void printLaysTheCardOutForThePrintersPaper_data();
     void printLaysTheCardOutForThePrintersPaper();
     void cancelledPrintPrintsNothing();
+    void printToFileThatCannotBeWrittenSaysWhyAndLeavesNoFile();
     void printToFileNeverReplacesTheTableFile();
 };
 
@@ -231,6 +232,27 @@ void CardMenuTest::cancelledPrintPrintsNothing() {
                       });
     QVERIFY(!std::filesystem::exists(printed));
     QVERIFY(messages.messages.empty());
+}
+
+// "Print to File" into a folder the card cannot be written to tells the technician why, as an
+// export does, and leaves no empty card behind.
+void CardMenuTest::printToFileThatCannotBeWrittenSaysWhyAndLeavesNoFile() {
+    MessageRecorder messages;
+    StartedWindow started;
+    messages.Clear();
+    const auto locked = started.folder() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const auto printed = locked / "card.pdf";
+    AnswerPrintDialog([&] { started.Find<QAction>("Print1")->trigger(); },
+                      [&](QPrintDialog& dialog) {
+                          dialog.printer()->setOutputFileName(QString::fromStdString(printed.string()));
+                          dialog.done(QDialog::Accepted);
+                      });
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    QCOMPARE(messages.messages.size(), std::size_t{1});
+    QVERIFY2(messages.Texts()[0].starts_with("Cannot write " + printed.string() + ": "), messages.Texts()[0].c_str());
+    QVERIFY(!std::filesystem::exists(printed));
 }
 
 // "Print to File" over the open table file, by its name or through a link, is refused like an

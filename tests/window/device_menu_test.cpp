@@ -10,8 +10,10 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 
 #include "device_texts.h"
+#include "ending_signals.h"
 #include "holding_process.h"
 #include "pager_simulator.h"
 #include "window_harness.h"
@@ -61,6 +63,8 @@ private slots:
     void failuresAreReportedAndTheWindowGivenBack();
     void writeRefusedMidwayStopsAtOnce();
     void closingDuringATransferWaitsForItsEnd();
+    void anEndingSignalDuringAWriteWaitsForItsEnd_data();
+    void anEndingSignalDuringAWriteWaitsForItsEnd();
 };
 
 void DeviceMenuTest::startUpFindsTheBoard() {
@@ -165,9 +169,13 @@ void DeviceMenuTest::readWriteVerifyFromTheirKeys() {
     QCOMPARE(started.Find<QLineEdit>("edtVersion")->text(), QString("5.90"));
     CheckGivenBack(started, false, " Ready");
 
-    // Write (F4) in Write Mode: the sealed image lands in the pager.
+    // Write (F4) in Write Mode: the sealed image lands in the pager. The file Save writes stays
+    // named in the status bar throughout.
+    zr::test::FileDialogAnswers dialogs;
+    dialogs.choices.push_back(started.folder() / "site.tbl");
+    started.Find<QAction>("SaveAs1")->trigger();
+    QCOMPARE(started->FileNamePanel()->text(), QString("File Name:site.tbl"));
     messages.Clear();
-    started->FileNamePanel()->setText("File Name:site.tbl");
     started->Image()[83] = 12;
     zr::test::ClickMark(started.Find<QRadioButton>("RBtWrite"));
     Press(started, Qt::Key_F4);
@@ -176,7 +184,7 @@ void DeviceMenuTest::readWriteVerifyFromTheirKeys() {
     QCOMPARE(pager.simulator().Memory(), started->Image());
     QCOMPARE(int(started->Image()[83]), 12);
     QVERIFY(zr::HasValidChecksum(started->Image()));
-    QVERIFY(started->FileNamePanel()->text().isEmpty());
+    QCOMPARE(started->FileNamePanel()->text(), QString("File Name:site.tbl"));
     CheckGivenBack(started, true, "  Ready .....");
 
     // Verify (F2): equal, then one byte changed.
@@ -188,6 +196,7 @@ void DeviceMenuTest::readWriteVerifyFromTheirKeys() {
     // The error's details name the field that differs.
     QVERIFY(messages.messages.back().details.find("carrier_off_delay: window 13, pager 12") != std::string::npos);
     CheckGivenBack(started, true, " Ready");  // Write Mode: Write stays on
+    QCOMPARE(started->FileNamePanel()->text(), QString("File Name:site.tbl"));
 
     // Back in Modify Mode, Verify leaves Write off and F4 does nothing.
     messages.Clear();
@@ -285,6 +294,38 @@ void DeviceMenuTest::closingDuringATransferWaitsForItsEnd() {
     Press(started, Qt::Key_F3);
     QCOMPARE(messages.messages, (std::vector<zr::Message>{zr::ReadDoneMessage()}));
     QVERIFY(stayedOpen);
+    QTRY_VERIFY(!started.window().isVisible());
+}
+
+void DeviceMenuTest::anEndingSignalDuringAWriteWaitsForItsEnd_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl+C in the terminal") << SIGINT;
+    QTest::newRow("shutdown") << SIGTERM;
+    QTest::newRow("terminal closed") << SIGHUP;
+}
+
+// The signal comes while the Write is on a slow line: the Write ends whole, then the window closes.
+void DeviceMenuTest::anEndingSignalDuringAWriteWaitsForItsEnd() {
+    QFETCH(int, signal);
+    zr::sim::SimulatorOptions options;
+    options.byteGap = std::chrono::milliseconds(2);
+    zr::sim::SimulatorThread pager(options);
+    MessageRecorder messages;
+    StartedWindow started(pager.PortPath());
+    const zr::shell::EndingSignals endings;
+    messages.Clear();
+    started->Image()[200] ^= 0xFF;
+    zr::test::ClickMark(started.Find<QRadioButton>("RBtWrite"));
+    bool openAtSignal = false;
+    QTimer::singleShot(300, [&] {
+        std::raise(signal);
+        QTest::qWait(50);
+        openAtSignal = started.window().isVisible();
+    });
+    Press(started, Qt::Key_F4);
+    QVERIFY(openAtSignal);
+    QCOMPARE(messages.messages, (std::vector<zr::Message>{zr::WriteDoneMessage()}));
+    QVERIFY(pager.simulator().Memory() == started->Image());
     QTRY_VERIFY(!started.window().isVisible());
 }
 

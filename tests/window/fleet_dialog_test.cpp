@@ -137,6 +137,8 @@ private slots:
     void readAllKeepsEveryPagerAndItsRoster();
     void fitsAnEightHundredBySixHundredScreen();
     void aLongPortPathGivesWayInTheMiddle();
+    void aUnitNameOnTheButtonIsShownAsWrittenAndFits_data();
+    void aUnitNameOnTheButtonIsShownAsWrittenAndFits();
     void keyboardReachesEveryControlAndTabLeavesTheTable();
 };
 
@@ -520,6 +522,43 @@ void FleetDialogTest::fitsAnEightHundredBySixHundredScreen() {
     auto* units = Child<QTableWidget>(dialog, "grdUnits");
     QVERIFY(units->columnViewportPosition(8) + units->columnWidth(8) <= units->viewport()->width());
     QVERIFY(units->item(1, 7)->toolTip().contains("P-01 call1 and P-02 call1 are the same individual call"));
+}
+
+void FleetDialogTest::aUnitNameOnTheButtonIsShownAsWrittenAndFits_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("an ampersand") << "R&D 2";
+    QTest::newRow("a long name") << "Engine Company 12 North Station Reserve Spare";
+}
+
+// Unit L7 written, then the next unit's Go On given with L7's pager still behind the board: the
+// question and the write button's tooltip name the unit as written ("R&D 2" keeps its "&", which a
+// button caption would take for its letter), and the dialog stays 800 pixels wide.
+void FleetDialogTest::aUnitNameOnTheButtonIsShownAsWrittenAndFits() {
+    QFETCH(QString, unit);
+    zr::sim::SimulatorThread fleet;
+    const std::string roster = ("unit,call1.tone1\nL7,349.0\n" + unit + ",433.7\n").toStdString();
+    FleetFiles files(roster.c_str());
+    zr::TCommPort port;
+    zr::gui::FleetDialog dialog(port, fleet.PortPath(), files.Path(""));
+    files.FillIn(dialog);
+    dialog.show();
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnCheck"), Qt::LeftButton);
+    QString caption, tip;
+    int width = 0;
+    Technician technician(dialog, [&](const QString&, int step) {
+        if (step < 3) return;
+        auto* writeOver = Child<QPushButton>(dialog, "btnWriteOver");
+        caption = writeOver->text();
+        tip = writeOver->toolTip();
+        width = dialog.width();
+        Child<QPushButton>(dialog, "btnStop")->click();
+    });
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnWriteAll"), Qt::LeftButton);
+    QCOMPARE(technician.steps.size(), 3);
+    QVERIFY2(technician.steps[2].contains("Write unit " + unit + " into it?"), qPrintable(technician.steps[2]));
+    QCOMPARE(caption, QString("Write Into It An&yway"));
+    QCOMPARE(tip, "Write unit " + unit + " into this pager");
+    QVERIFY2(width <= 800, qPrintable(QString::number(width)));
 }
 
 // A port path of 200 characters: the dialog still fits 800 x 600 with every button in sight; the

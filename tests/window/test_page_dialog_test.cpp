@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -28,6 +31,9 @@ private slots:
     void savedPageDecodesToTheCallAndTheUnitItAlerts();
     void playKeepsTheWindowServedStopEndsItAndAGoneServerIsTold();
     void aToneThePagerCannotDecodeIsNeitherPlayedNorSaved();
+    void everyControlHasItsOwnLetter();
+    void saveAsGivesABareNameThePickedFormatsExtension_data();
+    void saveAsGivesABareNameThePickedFormatsExtension();
 };
 
 namespace {
@@ -145,6 +151,69 @@ void TestPageDialogTest::aToneThePagerCannotDecodeIsNeitherPlayedNorSaved() {
         QVERIFY2(QString::fromStdString(message.text).contains("0.0 Hz lies outside 280.0..3500.0 Hz"),
                  message.text.c_str());
     }
+}
+
+// Alt+C reaches the Call box and Alt+L closes the page: no letter is shared, which would only
+// move the focus between the controls that share it.
+void TestPageDialogTest::everyControlHasItsOwnLetter() {
+    zr::gui::TestPageDialog page(ImageWithCall2());
+    QList<QKeySequence> letters;
+    for (const auto* control : page.findChildren<QWidget*>()) {
+        const QString text = control->property("text").toString();
+        const QKeySequence letter = QKeySequence::mnemonic(text);
+        if (letter.isEmpty()) continue;
+        QVERIFY2(!letters.contains(letter), qPrintable(text + " repeats a letter"));
+        letters << letter;
+    }
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QTest::keyClick(&page, Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(page, "cboCall"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(!page.isVisible());
+}
+
+void TestPageDialogTest::saveAsGivesABareNameThePickedFormatsExtension_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("bare name, WAV") << "WAV sound (*.wav)" << "tp1" << "tp1.wav" << QByteArray("RIFF");
+    QTest::newRow("bare name, FLAC") << "FLAC sound (*.flac)" << "tp3" << "tp3.flac" << QByteArray("fLaC");
+    QTest::newRow("name with its own extension") << "FLAC sound (*.flac)" << "tp4.wav" << "tp4.wav" << QByteArray("RIFF");
+}
+
+// Save As WAV... by keyboard: Alt+S, a name typed into the file dialog, Enter.
+void TestPageDialogTest::saveAsGivesABareNameThePickedFormatsExtension() {
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, magic);
+    QTemporaryDir dir;
+    zr::gui::TestPageDialog page(ImageWithCall2());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    bool answered = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || answered) return;
+        answered = true;
+        dialog->setDirectory(dir.path());
+        dialog->selectNameFilter(filter);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->setFocus();
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start(20);
+    // The button's letter clicks it as a click would, its press shown first.
+    QTest::keyClick(&page, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(answered && QApplication::activeModalWidget() == nullptr);
+    QFile file(dir.filePath(saved));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(Child<QLabel>(page, "lblStatus")->text()));
+    QCOMPARE(file.read(4), magic);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{saved});
 }
 
 QTEST_MAIN(TestPageDialogTest)

@@ -152,6 +152,8 @@ private slots:
     void aRefusedEntryStopsTheCommand_data() { CommandRows(); }
     void aRefusedEntryStopsTheCommand();
     void afterAReadTypingStartsANewEntry();
+    void aRefusedEntryLeftByTurningThePageShowsTheImage_data();
+    void aRefusedEntryLeftByTurningThePageShowsTheImage();
 #ifdef ZR250PRO_HAVE_TEST_PAGES
     void goingOverToTheOpenTestPageTakesTheEntry();
 #endif
@@ -214,6 +216,38 @@ void TypedEntryTest::afterAReadTypingStartsANewEntry() {
     QCOMPARE(editor.Edit("edtT21")->text(), kTypedTone);
     editor.Key(Qt::Key_Return);
     QCOMPARE(zr::GetWord16(editor.Image(), kCall1Tone2), 6009);
+}
+
+void TypedEntryTest::aRefusedEntryLeftByTurningThePageShowsTheImage_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("userMode");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Carrier OFF delay over 255") << "edtSquelch" << false << "300";
+    QTest::newRow("User Mode tone under 280 Hz") << "edtT21" << true << "5";
+}
+
+// Ctrl+Tab turns the page away from a refused entry, so the focus cannot go back to it: after its
+// message the field shows what the image holds, never the entry that was not taken.
+void TypedEntryTest::aRefusedEntryLeftByTurningThePageShowsTheImage() {
+    QFETCH(QString, field);
+    QFETCH(bool, userMode);
+    QFETCH(QString, typed);
+    MessageRecorder messages;
+    StartedWindow started;
+    EditorDriver editor(started);
+    if (userMode) editor.UseUserMode();
+    const QByteArray name = field.toLatin1();
+    const QString stored = editor.Edit(name.constData())->text();
+    const zr::PagerImage image = editor.Image();
+    messages.Clear();
+    editor.Enter(name.constData());
+    editor.Type(typed);
+    QTest::keyClick(editor.Focused(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(messages.messages.size(), std::size_t{1});
+    QVERIFY(editor.Image().bytes == image.bytes);
+    QCOMPARE(editor.Edit(name.constData())->text(), stored);
+    // The focus went on where the keys sent it, not back into the page turned away.
+    QVERIFY(started->focusWidget() == nullptr || started->focusWidget()->isVisible());
 }
 
 #ifdef ZR250PRO_HAVE_TEST_PAGES

@@ -18,7 +18,6 @@ struct MenuState {
 class RecordingView : public DeviceOperationView {
 public:
     void SetStatusText(std::string_view text) override { statuses.emplace_back(text); }
-    void ClearFileNamePanel() override { ++fileNameClears; }
     void SetProgressRange(int maximum) override { progressMaximum = maximum; }
     void SetProgressPosition(int position) override {
         progress = position;
@@ -53,7 +52,6 @@ public:
     std::vector<std::string> statuses;
     std::vector<Message> messages;
     std::vector<int> progressHistory;
-    int fileNameClears = 0;
     int progressMaximum = -1;
     int progress = 0;
     bool windowEnabled = true;
