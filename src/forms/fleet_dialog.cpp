@@ -72,7 +72,6 @@ public:
         if (!now.isEmpty()) step_.setText(now);
         status_.setText(ToQString(text).trimmed());
     }
-    void ClearFileNamePanel() override {}
     void SetProgressRange(int maximum) override { progress_.setRange(0, maximum); }
     void SetProgressPosition(int position) override { progress_.setValue(position); }
     int ProgressPosition() const override { return progress_.value(); }

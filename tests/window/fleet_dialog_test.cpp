@@ -543,19 +543,25 @@ void FleetDialogTest::aUnitNameOnTheButtonIsShownAsWrittenAndFits() {
     files.FillIn(dialog);
     dialog.show();
     QTest::mouseClick(Child<QPushButton>(dialog, "btnCheck"), Qt::LeftButton);
-    QString caption, tip;
+    auto* writeOver = Child<QPushButton>(dialog, "btnWriteOver");
+    QString asked, caption, tip;
     int width = 0;
-    Technician technician(dialog, [&](const QString&, int step) {
-        if (step < 3) return;
-        auto* writeOver = Child<QPushButton>(dialog, "btnWriteOver");
+    auto* watch = new QTimer(&dialog);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        if (!writeOver->isVisible()) return;
+        watch->stop();
+        asked = Child<QLabel>(dialog, "lblStep")->text();
         caption = writeOver->text();
         tip = writeOver->toolTip();
         width = dialog.width();
-        Child<QPushButton>(dialog, "btnStop")->click();
+        Child<QPushButton>(dialog, "btnSkip")->click();
     });
-    QTest::mouseClick(Child<QPushButton>(dialog, "btnWriteAll"), Qt::LeftButton);
-    QCOMPARE(technician.steps.size(), 3);
-    QVERIFY2(technician.steps[2].contains("Write unit " + unit + " into it?"), qPrintable(technician.steps[2]));
+    watch->start(10);
+    {
+        Technician technician(dialog, [](const QString&, int) {});
+        QTest::mouseClick(Child<QPushButton>(dialog, "btnWriteAll"), Qt::LeftButton);
+    }
+    QVERIFY2(asked.contains("Write unit " + unit + " into it?"), qPrintable(asked));
     QCOMPARE(caption, QString("Write Into It An&yway"));
     QCOMPARE(tip, "Write unit " + unit + " into this pager");
     QVERIFY2(width <= 800, qPrintable(QString::number(width)));
