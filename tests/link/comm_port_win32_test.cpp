@@ -81,7 +81,10 @@ TEST_F(Win32Port, WriteReadAndVerifyAgainstTheBoard) {
     image[130] ^= 0x10;
     view = RecordingView{};
     EXPECT_FALSE(VerifyPager(On(port, ports)));
-    EXPECT_EQ(view.messages, std::vector{VerifyErrorMessage()});
+    // The box names the differing fields as its details, read through the same port.
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text, VerifyErrorMessage().text);
+    EXPECT_FALSE(view.messages[0].details.empty());
     EXPECT_FALSE(port.IsOpen());
 }
 
